@@ -1,0 +1,55 @@
+#include "core/settings.h"
+
+#include "core/errors.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+Settings::Settings(QString path) : m_path(std::move(path)) {}
+
+QString Settings::defaultPath() {
+    QFileInfo exe(QCoreApplication::applicationFilePath());
+    return exe.absolutePath() + '/' + exe.completeBaseName() + ".ini";
+}
+
+namespace {
+void syncOrThrow(QSettings& ini) {
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw UserError(QStringLiteral("Не удалось записать файл настроек «%1».").arg(ini.fileName()));
+}
+} // namespace
+
+void Settings::ReadSettings() {
+    QSettings ini(m_path, QSettings::IniFormat);
+    if (!QFileInfo::exists(m_path)) {
+        ini.setValue("Path/PathSS", QString());
+        ini.setValue("Update/Update", "2");
+        syncOrThrow(ini);
+        m_pathSS.clear();
+        m_pathSDO.clear();
+        m_schemaLevel = 2;
+        return;
+    }
+    m_pathSS = ini.value("Path/PathSS").toString();
+    m_pathSDO = ini.value("Path/PathSDO").toString();
+    QString update = ini.value("Update/Update").toString();
+    if (update.isEmpty()) {
+        m_schemaLevel = 0;
+        return;
+    }
+    bool ok = false;
+    int level = update.toInt(&ok);
+    if (!ok)
+        throw UserError(QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
+                            .arg(m_path, update));
+    m_schemaLevel = level;
+}
+
+void Settings::WriteUpdateLevel(const QString& level) {
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.setValue("Update/Update", level);
+    syncOrThrow(ini);
+    m_schemaLevel = level.toInt();
+}

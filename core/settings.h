@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The settings file beside the executable: the schema level reached and two
+// path entries kept for compatibility.
+class Settings {
+public:
+    // path: the settings file; see defaultPath().
+    explicit Settings(QString path);
+
+    // The executable's own file name with the extension ".ini", in its folder.
+    static QString defaultPath();
+
+    // Reads the file, or creates it with an empty "PathSS" and level 2 when it
+    // does not exist. Throws UserError when "Update" is not a whole number.
+    void ReadSettings();
+    // Records a new schema level at once.
+    void WriteUpdateLevel(const QString& level);
+
+    const QString& path() const { return m_path; }
+    int schemaLevel() const { return m_schemaLevel; }
+    const QString& pathSS() const { return m_pathSS; }
+    const QString& pathSDO() const { return m_pathSDO; }
+
+private:
+    QString m_path;
+    int m_schemaLevel = 0;
+    QString m_pathSS;
+    QString m_pathSDO;
+};

@@ -1,0 +1,319 @@
+#include "core/storage.h"
+
+#include "core/codec.h"
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <atomic>
+#include <sqlite3.h>
+
+using schema::Alias;
+
+namespace {
+
+std::atomic<int> g_connectionCounter{0};
+
+// tv_win1251(text): 1 when every character has a Windows-1251 code (NULL passes).
+void win1251Function(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    int bytes = sqlite3_value_bytes16(argv[0]);
+    sqlite3_result_int(ctx, codec::isWin1251(QStringView(text, bytes / 2)) ? 1 : 0);
+}
+
+sqlite3* handleOf(QSqlDatabase& db) {
+    QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3**>(v.data());
+    return nullptr;
+}
+
+QString databaseUri(const QString& path, bool create) {
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           (create ? "?mode=rwc" : "?mode=rw");
+}
+
+QString databasePath(Alias alias, const QString& folder) {
+    return QDir(folder).filePath(schema::fileName(alias));
+}
+
+// Checks that the folder and file of an alias exist, with a message the user understands.
+void requireExisting(Alias alias, const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        throw UserError(QStringLiteral("Не найдена папка данных «%1» (база %2).")
+                            .arg(QDir::toNativeSeparators(folder), schema::schemaName(alias)));
+    QString path = databasePath(alias, folder);
+    if (!QFileInfo(path).isFile())
+        throw UserError(QStringLiteral("Не найден файл базы данных «%1».").arg(QDir::toNativeSeparators(path)));
+}
+
+const schema::Table* findTable(QStringView name) {
+    for (const schema::Table& t : schema::allTables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString fieldLabel(const schema::Table& table, const QString& fieldName) {
+    const schema::Field* f = table.field(fieldName);
+    if (f && !f->caption.isEmpty() && f->caption != f->name)
+        return QStringLiteral("«%1» (%2)").arg(f->caption, f->name);
+    return QStringLiteral("«%1»").arg(fieldName);
+}
+
+} // namespace
+
+Storage::Storage() : m_connectionName(QString("tarvella-%1").arg(++g_connectionCounter)) {}
+
+Storage::~Storage() {
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+void Storage::prepareConnection() {
+    sqlite3* handle = handleOf(m_db);
+    if (!handle)
+        throw UserError("Драйвер базы данных SQLite недоступен.");
+    sqlite3_create_function(handle, "tv_win1251", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                            win1251Function, nullptr, nullptr);
+    exec("PRAGMA busy_timeout = 5000");
+}
+
+void Storage::DataBasaOpen(Alias alias, const QString& folder) {
+    DataBaseClose(alias);
+    requireExisting(alias, folder);
+    QString path = databasePath(alias, folder);
+    if (alias != Alias::User) {
+        if (!isConnected(Alias::User))
+            throw UserError("Сначала должна быть подключена база пользователей.");
+        attach(alias, path);
+        return;
+    }
+    // The main database: reopening it drops the attachments, which are restored.
+    QMap<Alias, QString> attached = m_paths;
+    m_db = QSqlDatabase::addDatabase("QSQLITE", m_connectionName);
+    m_db.setConnectOptions("QSQLITE_OPEN_URI");
+    m_db.setDatabaseName(databaseUri(path, false));
+    if (!m_db.open())
+        throw UserError(QStringLiteral("Не удалось открыть базу данных «%1»: %2")
+                            .arg(QDir::toNativeSeparators(path), m_db.lastError().text()));
+    m_paths.clear();
+    m_paths.insert(Alias::User, path);
+    prepareConnection();
+    exec("PRAGMA main.journal_mode = WAL");
+    exec("PRAGMA main.synchronous = FULL");
+    for (auto it = attached.cbegin(); it != attached.cend(); ++it)
+        if (it.key() != Alias::User)
+            attach(it.key(), it.value());
+}
+
+void Storage::attach(Alias alias, const QString& path) {
+    QString name = schema::schemaName(alias);
+    exec("ATTACH DATABASE ? AS " + schema::quoted(name), {databaseUri(path, false)});
+    m_paths.insert(alias, path);
+    exec(QString("PRAGMA %1.journal_mode = WAL").arg(schema::quoted(name)));
+    exec(QString("PRAGMA %1.synchronous = FULL").arg(schema::quoted(name)));
+}
+
+void Storage::DataBaseClose(Alias alias) {
+    if (!isConnected(alias))
+        return;
+    if (alias == Alias::User) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_paths.remove(Alias::User);
+        return;
+    }
+    exec("DETACH DATABASE " + schema::quoted(schema::schemaName(alias)));
+    m_paths.remove(alias);
+}
+
+bool Storage::isConnected(Alias alias) const {
+    return m_paths.contains(alias);
+}
+
+void Storage::openAll(const QString& dataPath) {
+    for (Alias alias : schema::allAliases())
+        DataBasaOpen(alias, QDir(dataPath).filePath(schema::folderName(alias)));
+}
+
+QSqlQuery Storage::exec(const QString& sql, const QVariantList& params) {
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    bool ok = params.isEmpty() ? query.exec(sql) : query.prepare(sql);
+    if (ok && !params.isEmpty()) {
+        for (const QVariant& p : params)
+            query.addBindValue(p);
+        ok = query.exec();
+    }
+    if (!ok)
+        throw UserError(describeError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                                  : query.lastError().databaseText()));
+    return query;
+}
+
+QVariant Storage::scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QString Storage::describeError(const QString& text) {
+    static const QRegularExpression checkRe(R"(CHECK constraint failed: ([^.]+)\.([^:]+):(\w+))");
+    static const QRegularExpression uniqueIndexRe(R"(UNIQUE constraint failed: index '([^']+)')");
+    static const QRegularExpression uniqueColumnsRe(R"(UNIQUE constraint failed: (\w+)\.)");
+    if (auto m = checkRe.match(text); m.hasMatch()) {
+        if (const schema::Table* table = findTable(m.captured(1))) {
+            const schema::Field* f = table->field(m.captured(2));
+            QString label = fieldLabel(*table, m.captured(2));
+            if (m.captured(3) == "width" && f)
+                return QStringLiteral("Поле %1 (%2): допускается не более %3 символов.")
+                    .arg(label, table->description)
+                    .arg(f->width);
+            return QStringLiteral("Поле %1 (%2) содержит символы, которых нет в кодировке Windows-1251.")
+                .arg(label, table->description);
+        }
+    }
+    QString tableName;
+    if (auto m = uniqueIndexRe.match(text); m.hasMatch())
+        tableName = m.captured(1).section('_', 0, -2);
+    else if (auto m2 = uniqueColumnsRe.match(text); m2.hasMatch())
+        tableName = m2.captured(1);
+    if (!tableName.isEmpty()) {
+        if (const schema::Table* table = findTable(tableName)) {
+            QStringList labels;
+            for (const QString& f : table->indexes.front().fields)
+                labels << fieldLabel(*table, f);
+            return QStringLiteral("Такая запись уже есть (%1): значения полей %2 не должны повторяться.")
+                .arg(table->description, labels.join(", "));
+        }
+    }
+    return QStringLiteral("Ошибка базы данных: %1").arg(text);
+}
+
+QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
+    QStringList problems;
+    QString where = table.name + " (" + schema::schemaName(table.alias) + ")";
+    QSqlQuery q = exec(QString("PRAGMA %1.table_info(%2)")
+                           .arg(schema::quoted(schema::schemaName(table.alias)), schema::quoted(table.name)));
+    struct Column {
+        QString name, type;
+        bool pk;
+    };
+    std::vector<Column> columns;
+    while (q.next())
+        columns.push_back({q.value(1).toString(), q.value(2).toString().toUpper(), q.value(5).toInt() > 0});
+    if (columns.empty())
+        return {QStringLiteral("Таблица %1 не найдена.").arg(where)};
+
+    auto kindOf = [](const QString& type) {
+        if (type.contains("INT"))
+            return 'i';
+        if (type.contains("CHAR") || type.contains("TEXT"))
+            return 't';
+        if (type.contains("REAL") || type.contains("NUMERIC"))
+            return 'n';
+        return '?';
+    };
+    if (strict) {
+        if (columns.size() != table.fields.size())
+            problems << QStringLiteral("%1: %2 полей вместо %3.").arg(where).arg(columns.size()).arg(table.fields.size());
+        for (size_t k = 0; k < std::min(columns.size(), table.fields.size()); ++k) {
+            const schema::Field& f = table.fields[k];
+            const Column& c = columns[k];
+            bool autoInc = f.type == schema::FieldType::AutoInc;
+            if (c.name != f.name || c.type != schema::sqlType(f) || c.pk != autoInc)
+                problems << QStringLiteral("%1: поле %2 — «%3 %4», ожидалось «%5 %6».")
+                                .arg(where)
+                                .arg(k + 1)
+                                .arg(c.name, c.type + (c.pk ? " KEY" : ""), f.name,
+                                     schema::sqlType(f) + (autoInc ? " KEY" : ""));
+        }
+        QStringList expected = schema::createStatements(table).mid(1);
+        for (const QString& statement : expected) {
+            static const QRegularExpression nameRe(R"re(INDEX "[^"]+"\."([^"]+)")re");
+            QString indexName = nameRe.match(statement).captured(1);
+            QString stored = scalar(QString("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
+                                        .arg(schema::quoted(schema::schemaName(table.alias))),
+                                    {indexName})
+                                 .toString();
+            QString wanted = statement;
+            wanted.remove(QRegularExpression(R"re("[^"]+"\.(?="))re"));
+            if (stored.simplified() != wanted.simplified())
+                problems << QStringLiteral("%1: ключ или индекс %2 отличается от описания.").arg(where, indexName);
+        }
+        return problems;
+    }
+    for (const schema::Field& f : table.fields) {
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const Column& c) { return c.name.compare(f.name, Qt::CaseInsensitive) == 0; });
+        if (it == columns.end())
+            problems << QStringLiteral("%1: нет поля %2.").arg(where, f.name);
+        else if (kindOf(it->type) != kindOf(schema::sqlType(f)))
+            problems << QStringLiteral("%1: поле %2 хранит значения другого вида (%3).").arg(where, f.name, it->type);
+    }
+    return problems;
+}
+
+void Storage::create(const QString& dataPath) {
+    QDir root(dataPath);
+    for (const char* folder : {"main", "work", "tarify", "Out", "Archive", "Reports"})
+        if (!root.mkpath(folder))
+            throw UserError(QStringLiteral("Не удалось создать папку «%1».").arg(root.filePath(folder)));
+    for (Alias alias : schema::allAliases()) {
+        QString path = databasePath(alias, root.filePath(schema::folderName(alias)));
+        if (QFileInfo::exists(path))
+            throw UserError(QStringLiteral("База данных «%1» уже существует.").arg(QDir::toNativeSeparators(path)));
+        QString name = QString("tarvella-create-%1").arg(++g_connectionCounter);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setConnectOptions("QSQLITE_OPEN_URI");
+            db.setDatabaseName(databaseUri(path, true));
+            if (!db.open())
+                throw UserError(QStringLiteral("Не удалось создать базу данных «%1»: %2").arg(path, db.lastError().text()));
+            QSqlQuery q(db);
+            q.exec("PRAGMA journal_mode = WAL");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    Storage storage;
+    storage.openAll(dataPath);
+    Transaction tx(storage);
+    for (const schema::Table& table : schema::allTables())
+        for (const QString& statement : schema::createStatements(table))
+            storage.exec(statement);
+    tx.commit();
+}
+
+Storage::Transaction::Transaction(Storage& storage) : m_storage(storage) {
+    m_name = QString("tv_%1").arg(++m_storage.m_savepointDepth);
+    m_storage.exec("SAVEPOINT " + m_name);
+}
+
+Storage::Transaction::~Transaction() {
+    if (!m_done) {
+        QSqlQuery q(m_storage.m_db);
+        q.exec("ROLLBACK TO " + m_name);
+        q.exec("RELEASE " + m_name);
+        --m_storage.m_savepointDepth;
+    }
+}
+
+void Storage::Transaction::commit() {
+    m_storage.exec("RELEASE " + m_name);
+    m_done = true;
+    --m_storage.m_savepointDepth;
+}

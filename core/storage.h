@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/schema.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+// The embedded store: one connection whose main database is the users file and
+// to which the other databases are attached under their alias names, so that
+// statements can join tables of different folders.
+class Storage {
+public:
+    Storage();
+    ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    // Points an alias at a folder and connects it. The folder and its database file
+    // must exist: a missing one is an error, never replaced by a new empty store.
+    // The User alias is the connection's main database and is connected first.
+    void DataBasaOpen(schema::Alias alias, const QString& folder);
+    // Disconnects an alias.
+    void DataBaseClose(schema::Alias alias);
+    bool isConnected(schema::Alias alias) const;
+    // Connects every alias to its folder under dataPath, User first.
+    void openAll(const QString& dataPath);
+
+    QSqlDatabase& db() { return m_db; }
+
+    // Runs a statement with bound parameters; a failure becomes a UserError in plain words.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or a null QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // The plain-words message for an error of the store, naming the table and field.
+    static QString describeError(const QString& databaseText);
+
+    // Differences between a stored table and its layout; empty when it matches.
+    // strict: exact types, field order and keys; otherwise only that every declared
+    // field exists with a compatible kind of value.
+    QStringList checkLayout(const schema::Table& table, bool strict);
+
+    // Creates a new, empty store in dataPath: the folders and every table.
+    static void create(const QString& dataPath);
+
+    // All changes between begin and commit stay or go together. Nests: an inner
+    // transaction commits into the outer one. Rolls back unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Storage& storage);
+        ~Transaction();
+        void commit();
+
+    private:
+        Storage& m_storage;
+        QString m_name;
+        bool m_done = false;
+    };
+
+private:
+    void attach(schema::Alias alias, const QString& path);
+    void prepareConnection();
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QMap<schema::Alias, QString> m_paths; // connected aliases and their database files
+    int m_savepointDepth = 0;
+};
