@@ -1,6 +1,7 @@
 #include "core/install_data.h"
 
 #include "core/errors.h"
+#include "core/passwords.h"
 #include "core/storage.h"
 
 #include <QDir>
@@ -78,7 +79,11 @@ QVariant toValue(const schema::Field& field, const QString& text, const QString&
     return value;
 }
 
-void loadTable(Storage& storage, const schema::Table& table, const QString& csvPath) {
+bool isPasswordField(const schema::Table& table, const schema::Field& field) {
+    return table.alias == schema::Alias::User && (field.name == "Password" || field.name == "Passwird_soft");
+}
+
+void loadTable(Storage& storage, const schema::Table& table, const QString& csvPath, const QString& adminHash) {
     QFile file(csvPath);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("Не удалось прочитать «%1».").arg(csvPath));
@@ -104,8 +109,12 @@ void loadTable(Storage& storage, const schema::Table& table, const QString& csvP
         QString where = QStringLiteral("%1, строка %2").arg(QFileInfo(csvPath).fileName()).arg(r + 2);
         if (row.size() != header.size())
             throw UserError(QStringLiteral("%1: %2 значений вместо %3.").arg(where).arg(row.size()).arg(header.size()));
-        for (qsizetype c = 0; c < row.size(); ++c)
-            insert.bindValue(int(c), toValue(*fields[c], row[c], where));
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            QVariant value = toValue(*fields[c], row[c], where);
+            if (isPasswordField(table, *fields[c]) && !value.isNull())
+                value = passwords::verify(adminHash, row[c]) ? adminHash : passwords::hash(row[c]);
+            insert.bindValue(int(c), value);
+        }
         if (!insert.exec())
             throw UserError(where + ": " + Storage::describeError(insert.lastError().databaseText()));
     }
@@ -113,7 +122,7 @@ void loadTable(Storage& storage, const schema::Table& table, const QString& csvP
 
 } // namespace
 
-void install(const QString& sourceDir, const QString& targetDataPath) {
+void install(const QString& sourceDir, const QString& targetDataPath, const QString& adminPasswordHash) {
     QFileInfo target(targetDataPath);
     if (target.exists())
         throw UserError(QStringLiteral("Папка «%1» уже существует.").arg(targetDataPath));
@@ -128,7 +137,7 @@ void install(const QString& sourceDir, const QString& targetDataPath) {
             for (const schema::Table& table : schema::allTables()) {
                 QString csv = QDir(sourceDir).filePath(schema::folderName(table.alias) + '/' + table.name + ".csv");
                 if (QFileInfo::exists(csv))
-                    loadTable(storage, table, csv);
+                    loadTable(storage, table, csv, adminPasswordHash);
             }
             tx.commit();
             storage.exec("PRAGMA main.wal_checkpoint(TRUNCATE)");

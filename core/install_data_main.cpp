@@ -2,6 +2,7 @@
 // the first start of the application finds its data.
 #include "core/errors.h"
 #include "core/install_data.h"
+#include "core/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,10 +27,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        install_data::install(args[0], data);
+        QString ini = exeDir.filePath("tarvella.ini");
+        install_data::install(args[0], data, Settings(ini).adminPasswordHash());
         // The shipped tables are at the current schema level: record it, so that
         // the first start upgrades nothing.
-        QString ini = exeDir.filePath("tarvella.ini");
         if (!QFileInfo::exists(ini)) {
             QSettings settings(ini, QSettings::IniFormat);
             settings.setValue("Path/PathSS", QString());

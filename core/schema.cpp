@@ -30,11 +30,17 @@ std::vector<Table> buildTables() {
     std::vector<Table> all;
 
     // ---- User: rights rows and accounts
-    all.push_back({User, "User", {autoInc("N_u"), a("User", 60, "Права доступа"), a("Password", 60)}, {}, "права доступа"});
+    // Passwords are stored as salted hashes, which need more room than a password.
+    all.push_back({User, "User", {autoInc("N_u"), a("User", 60, "Права доступа"), a("Password", 128)}, {}, "права доступа"});
     all.push_back({User, "User_soft",
-                   {a("User_soft", 60, "Пользователь"), a("Passwird_soft", 60, "Пароль"), i("User")},
+                   {a("User_soft", 60, "Пользователь"), a("Passwird_soft", 128, "Пароль"), i("User")},
                    {},
                    "пользователь"});
+    // What each rights row may read and change: a base and table name, or "*" for all.
+    all.push_back({User, "User_rights",
+                   {i("N_u"), a("Base", 8), a("Table_name", 20), l("Can_read"), l("Can_write")},
+                   {},
+                   "правило доступа"});
 
     // ---- Spo: reference data
     all.push_back({Spo, "FIRM_N",

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+const QString Settings::kDefaultAdminPasswordHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$Kd+BAhM3ELD9pelxA9zb5Q$MImTgpCztrJ0PyFNvv3+isMt1sMx99dEPLnlGpFvOKs";
+
 Settings::Settings(QString path) : m_path(std::move(path)) {}
 
 QString Settings::defaultPath() {
@@ -52,4 +55,9 @@ void Settings::WriteUpdateLevel(const QString& level) {
     ini.setValue("Update/Update", level);
     syncOrThrow(ini);
     m_schemaLevel = level.toInt();
+}
+
+QString Settings::adminPasswordHash() const {
+    QSettings ini(m_path, QSettings::IniFormat);
+    return ini.value("Security/AdminPasswordHash", kDefaultAdminPasswordHash).toString();
 }

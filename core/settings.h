@@ -18,6 +18,12 @@ public:
     // Records a new schema level at once.
     void WriteUpdateLevel(const QString& level);
 
+    // The stored hash of the administrator password: a rights row that stores this
+    // very hash is the administrator's. Kept under [Security] AdminPasswordHash;
+    // without it, the hash of the password the product ships with.
+    QString adminPasswordHash() const;
+    static const QString kDefaultAdminPasswordHash;
+
     const QString& path() const { return m_path; }
     int schemaLevel() const { return m_schemaLevel; }
     const QString& pathSS() const { return m_pathSS; }

@@ -88,6 +88,7 @@ void Storage::prepareConnection() {
         throw UserError("Драйвер базы данных SQLite недоступен.");
     sqlite3_create_function(handle, "tv_win1251", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                             win1251Function, nullptr, nullptr);
+    sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
     exec("PRAGMA busy_timeout = 5000");
 }
 
@@ -160,8 +161,7 @@ QSqlQuery Storage::exec(const QString& sql, const QVariantList& params) {
         ok = query.exec();
     }
     if (!ok)
-        throw UserError(describeError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                                  : query.lastError().databaseText()));
+        throw UserError(errorMessage(query.lastError()));
     return query;
 }
 
@@ -201,6 +201,40 @@ QString Storage::describeError(const QString& text) {
         }
     }
     return QStringLiteral("Ошибка базы данных: %1").arg(text);
+}
+
+QString Storage::errorMessage(const QSqlError& error) const {
+    if (error.nativeErrorCode() == QString::number(SQLITE_AUTH) && !m_refused.isEmpty())
+        return QStringLiteral("Недостаточно прав: работа с таблицей %1 не разрешена.").arg(m_refused);
+    return describeError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+void Storage::setAccessRule(AccessRule rule) {
+    m_accessRule = std::move(rule);
+    if (sqlite3* handle = m_db.isOpen() ? handleOf(m_db) : nullptr)
+        sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
+}
+
+int Storage::authorize(void* self, int action, const char* a1, const char*, const char* db, const char*) {
+    bool write = false;
+    switch (action) {
+    case SQLITE_READ: break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: write = true; break;
+    default: return SQLITE_OK;
+    }
+    QString table = QString::fromUtf8(a1);
+    QString base = QString::fromUtf8(db ? db : "");
+    if (table.startsWith("sqlite_") || base == "temp")
+        return SQLITE_OK;
+    if (base == "main")
+        base = "User";
+    auto* storage = static_cast<Storage*>(self);
+    if (storage->m_accessRule(base, table, write))
+        return SQLITE_OK;
+    storage->m_refused = base + '.' + table;
+    return SQLITE_DENY;
 }
 
 QStringList Storage::checkLayout(const schema::Table& table, bool strict) {

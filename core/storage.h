@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
+
+class QSqlError;
 
 // The embedded store: one connection whose main database is the users file and
 // to which the other databases are attached under their alias names, so that
@@ -35,6 +38,14 @@ public:
 
     // The plain-words message for an error of the store, naming the table and field.
     static QString describeError(const QString& databaseText);
+    // The same for an error of this connection, including refusals of the access rules.
+    QString errorMessage(const QSqlError& error) const;
+
+    // Which tables the logged-in rights may read (write = false) and change
+    // (write = true); base is the alias name (User, Spo, Dept, Tarify, Out).
+    // The store refuses every other statement. Unset: everything is allowed.
+    using AccessRule = std::function<bool(const QString& base, const QString& table, bool write)>;
+    void setAccessRule(AccessRule rule);
 
     // Differences between a stored table and its layout; empty when it matches.
     // strict: exact types, field order and keys; otherwise only that every declared
@@ -61,9 +72,12 @@ public:
 private:
     void attach(schema::Alias alias, const QString& path);
     void prepareConnection();
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* db, const char*);
 
     QString m_connectionName;
     QSqlDatabase m_db;
     QMap<schema::Alias, QString> m_paths; // connected aliases and their database files
     int m_savepointDepth = 0;
+    AccessRule m_accessRule;
+    QString m_refused; // the table the access rules last refused, for the message
 };

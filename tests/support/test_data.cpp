@@ -1,6 +1,7 @@
 #include "support/test_data.h"
 
 #include "core/install_data.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,7 +15,7 @@ const QString& templateData() {
     static QTemporaryDir dir;
     static const QString path = [] {
         QString p = dir.filePath("Data");
-        install_data::install(TARVELLA_INSTALL_DIR, p);
+        install_data::install(TARVELLA_INSTALL_DIR, p, Settings::kDefaultAdminPasswordHash);
         return p;
     }();
     return path;

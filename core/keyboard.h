@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Switching the input keyboard layout. The desktop decides layouts on Linux, so
+// the platform part here can only ask; where nothing can be asked it does nothing.
+class KeyboardLayouts {
+public:
+    virtual ~KeyboardLayouts() = default;
+    // The name of the current input layout, as the platform gives it (may be empty).
+    virtual QString currentLayout() const { return {}; }
+    // Loads and activates a layout by its 8-digit identifier ("00000419" Russian).
+    virtual void activate(const QString& layoutId, int flags) {
+        (void)layoutId;
+        (void)flags;
+    }
+};
+
+// "RUS" or "ENG": asks for the Russian or US English layout without waiting for
+// the switch; any other text does nothing. The switch runs once the event loop
+// next turns. Returns the layout identifier asked for, or an empty text.
+QString SwitchKeyboard(KeyboardLayouts& layouts, const QString& language);
