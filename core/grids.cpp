@@ -88,6 +88,15 @@ GridQuery lists() {
     return build(dept("List"), columns, "ORDER BY t.List, t.UNN");
 }
 
+GridQuery users() {
+    GridQuery q;
+    q.sql = "SELECT s.rowid, s.User_soft, '********', u.\"User\" FROM main.User_soft s "
+            "JOIN main.\"User\" u ON u.N_u = s.\"User\" ORDER BY s.\"User\", s.User_soft, u.\"User\", s.rowid";
+    q.captions = {"Пользователь", "Пароль", "Права доступа"};
+    q.types = {schema::FieldType::Alpha, schema::FieldType::Alpha, schema::FieldType::Alpha};
+    return q;
+}
+
 GridQuery items(int list) {
     std::vector<Column> columns;
     for (const char* name : {"Nom", "F_to", "I_to", "O_to", "To_str", "Ind", "Ind_name", "Obl_to", "Raion_to",

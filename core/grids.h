@@ -23,6 +23,8 @@ GridQuery banks();
 GridQuery clients(bool showAccount);
 GridQuery organisation();
 GridQuery lists();
+// Accounts whose rights row exists; the password column shows a fixed mask.
+GridQuery users();
 GridQuery items(int list);
 
 } // namespace grids

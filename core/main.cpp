@@ -1,6 +1,6 @@
 #include "core/errors.h"
 #include "core/keyboard.h"
-#include "core/main_window.h"
+#include "core/login_window.h"
 #include "core/messenger.h"
 #include "core/storage.h"
 
@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Tarvella");
+    // The program ends when the login window closes, not when its last window hides.
     app.setQuitOnLastWindowClosed(false);
 
     Messenger messenger;
@@ -21,9 +22,8 @@ int main(int argc, char** argv) {
         messenger.error(nullptr, e.message());
         return 1;
     }
-    TForm1 window(storage, messenger, keyboard, StartupOptions{});
-    QObject::connect(&window, &TForm1::endProgram, &app, &QCoreApplication::quit);
-    window.DispSize();
-    window.show();
+    TForm11 login(storage, messenger, keyboard, StartupOptions{});
+    QObject::connect(&login, &QDialog::finished, &app, &QCoreApplication::quit);
+    login.show();
     return app.exec();
 }

@@ -2,11 +2,13 @@
 
 #include "core/errors.h"
 #include "core/grid_model.h"
+#include "core/hints.h"
 #include "core/keyboard.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/splash_window.h"
 #include "core/storage.h"
+#include "core/user_card.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +31,6 @@
 namespace {
 
 const QString kEndQuestion = "Вы действительно хотите завершить работу ?";
-
-// A hint written as "short|long": the short part is the tooltip, the long part
-// goes to the status bar.
-void setHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(hint.section('|', 0, 0));
-    widget->setStatusTip(hint.section('|', 1));
-}
 
 } // namespace
 
@@ -91,7 +86,7 @@ void TForm1::buildWidgets() {
     m_lists = new GridModel(this);
     m_items = new GridModel(this);
     using enum SingleGridContent;
-    for (SingleGridContent c : {PostOffices, Banks, Clients, Organisation})
+    for (SingleGridContent c : {PostOffices, Banks, Clients, Organisation, Users})
         m_singleModels.insert(c, new GridModel(this));
 
     const int widths[3] = {70, 60, 50};
@@ -121,8 +116,7 @@ void TForm1::buildMenus() {
     m_adminMenu->menuAction()->setObjectName("N4");
     m_adminMenu->menuAction()->setVisible(false);
     connect(addAction(m_adminMenu, "N18", "Предприятие", true), &QAction::triggered, this, &TForm1::N18Click);
-    connect(addAction(m_adminMenu, "N6", "Пользователи", true), &QAction::triggered, this,
-            &TForm1::commandNotAvailable);
+    connect(addAction(m_adminMenu, "N6", "Пользователи", true), &QAction::triggered, this, &TForm1::N6Click);
     connect(addAction(m_adminMenu, "N7", "Тарифы", true), &QAction::triggered, this, &TForm1::commandNotAvailable);
     connect(addAction(program, "N5", "Выход", true), &QAction::triggered, this, &TForm1::N5Click);
 
@@ -139,9 +133,14 @@ void TForm1::buildMenus() {
 
     m_popup1 = new QMenu(this);
     m_popup1->setObjectName("PMenu1");
-    for (auto [name, caption] : {std::pair{"N13", "Добавить"}, {"N29", "Загрузить"}, {"N23", "Договорной тариф"},
-                                 {"N14", "Редактировать"}, {"N15", "Удалить"}})
-        connect(addAction(m_popup1, name, caption, false), &QAction::triggered, this, &TForm1::commandNotAvailable);
+    const std::tuple<const char*, const char*, void (TForm1::*)()> popup1[] = {
+        {"N13", "Добавить", &TForm1::N13Click},
+        {"N29", "Загрузить", &TForm1::commandNotAvailable},
+        {"N23", "Договорной тариф", &TForm1::commandNotAvailable},
+        {"N14", "Редактировать", &TForm1::N14Click},
+        {"N15", "Удалить", &TForm1::N15Click}};
+    for (auto [name, caption, handler] : popup1)
+        connect(addAction(m_popup1, name, caption, false), &QAction::triggered, this, handler);
     connect(addAction(m_popup1, "N16", "Выход", true), &QAction::triggered, this, &TForm1::N16Click);
 
     m_popup2 = new QMenu(this);
@@ -183,6 +182,7 @@ void TForm1::startUp(const StartupOptions& options) {
         Settings settings(options.settingsPath.isEmpty() ? Settings::defaultPath() : options.settingsPath);
         settings.ReadSettings();
         m_session.schemaLevel = settings.schemaLevel();
+        m_users = std::make_unique<Users>(m_storage, settings.adminPasswordHash());
 
         m_idleTimer = new QTimer(this);
         m_idleTimer->setInterval(200);
@@ -263,6 +263,7 @@ void TForm1::DBGrid1Visible() {
         case SingleGridContent::Banks: model->show(grids::banks(), m_storage); break;
         case SingleGridContent::Clients: model->show(grids::clients(m_session.ShowL_sh == 1), m_storage); break;
         case SingleGridContent::Organisation: model->show(grids::organisation(), m_storage); break;
+        case SingleGridContent::Users: model->show(grids::users(), m_storage); break;
         default: break;
         }
     } catch (const UserError& e) {
@@ -311,6 +312,78 @@ void TForm1::N18Click() {
     DBGrid1Visible();
 }
 
+void TForm1::N6Click() {
+    DBGrid1Close();
+    DBGridVisible(SingleGridContent::Users, "Пользователи|Информация об пользователях");
+    DBGrid1Visible();
+}
+
+// ---- commands of the single-grid popup
+
+qint64 TForm1::currentSingleGridRow() const {
+    auto* model = qobject_cast<GridModel*>(m_grids[1]->model());
+    return model ? model->rowId(m_grids[1]->currentIndex().row()) : -1;
+}
+
+TForm12& TForm1::userCard() {
+    if (!m_userCard)
+        m_userCard = new TForm12(*m_users, m_messenger, this);
+    return *m_userCard;
+}
+
+std::optional<Account> TForm1::currentAccount() {
+    qint64 rowId = currentSingleGridRow();
+    for (const Account& account : m_users->User_Open())
+        if (account.rowId == rowId)
+            return account;
+    return std::nullopt;
+}
+
+void TForm1::refreshSingleGrid() {
+    GridModel* model = modelFor(m_grid1Shows);
+    int row = m_grids[1]->currentIndex().row();
+    model->refresh();
+    if (model->rowCount() > 0)
+        m_grids[1]->setCurrentIndex(model->index(std::clamp(row, 0, model->rowCount() - 1), 1));
+    m_grids[1]->show();
+}
+
+void TForm1::N13Click() {
+    try {
+        if (m_grid1Shows != SingleGridContent::Users)
+            return commandNotAvailable();
+        if (userCard().addUser())
+            refreshSingleGrid();
+    } catch (const UserError& e) {
+        showError(e.message());
+    }
+}
+
+void TForm1::N14Click() {
+    try {
+        if (m_grid1Shows != SingleGridContent::Users)
+            return commandNotAvailable();
+        if (std::optional<Account> account = currentAccount(); account && userCard().editUser(*account))
+            refreshSingleGrid();
+    } catch (const UserError& e) {
+        showError(e.message());
+    }
+}
+
+void TForm1::N15Click() {
+    try {
+        if (currentSingleGridRow() < 0)
+            return m_messenger.information(this, "У Вас НЕЧЕГО РЕДАКТИРОВАТЬ!!!");
+        if (m_grid1Shows != SingleGridContent::Users)
+            return commandNotAvailable();
+        if (std::optional<Account> account = currentAccount())
+            m_users->deleteAccount(*account);
+        refreshSingleGrid();
+    } catch (const UserError& e) {
+        showError(e.message());
+    }
+}
+
 void TForm1::N3Click() {
     QTableView* listsGrid = m_grids[2];
     QTableView* itemsGrid = m_grids[3];
@@ -352,8 +425,6 @@ void TForm1::showCurrentListItems() {
     try {
         // Items with an empty list number belong to no list and never show.
         m_items->show(grids::items(rowId >= 0 ? m_currentList.list : -1), m_storage);
-        if (rowId < 0)
-            m_items->close();
     } catch (const UserError& e) {
         showError(e.message());
     }

@@ -2,9 +2,11 @@
 
 #include "core/main_window_rules.h"
 #include "core/session.h"
+#include "core/users.h"
 
 #include <QMainWindow>
-#include <QPointer>
+#include <memory>
+#include <optional>
 
 class GridModel;
 class KeyboardLayouts;
@@ -15,6 +17,7 @@ class QMenu;
 class QTableView;
 class QTimer;
 class Storage;
+class TForm12;
 
 // Where the main window finds its data and how long its start-up picture stays.
 struct StartupOptions {
@@ -53,6 +56,10 @@ signals:
 
 public slots:
     void N3Click();  // lists view
+    void N6Click();  // users
+    void N13Click(); // add in the single grid
+    void N14Click(); // edit in the single grid
+    void N15Click(); // delete in the single grid
     void N10Click(); // post offices
     void N11Click(); // clients
     void N12Click(); // banks
@@ -81,6 +88,10 @@ private:
     void showError(const QString& text);
 
     GridModel* modelFor(SingleGridContent content);
+    qint64 currentSingleGridRow() const;
+    void refreshSingleGrid();
+    TForm12& userCard();
+    std::optional<Account> currentAccount();
     GridFocus gridFocus() const;
 
     Storage& m_storage;
@@ -104,4 +115,6 @@ private:
     GridModel* m_lists = nullptr;
     GridModel* m_items = nullptr;
     CurrentList m_currentList;
+    std::unique_ptr<Users> m_users;
+    TForm12* m_userCard = nullptr;
 };
