@@ -9,6 +9,10 @@
 #include "core/splash_window.h"
 #include "core/storage.h"
 #include "core/user_card.h"
+#include "documents/document_commands.h"
+#include "lists/list_view_commands.h"
+#include "reference/reference_commands.h"
+#include "tariffs/list_recalculation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -31,6 +36,12 @@
 namespace {
 
 const QString kEndQuestion = "Вы действительно хотите завершить работу ?";
+
+// Hides the row identity and sizes the columns to their captions and first rows.
+void fitGrid(QTableView* grid) {
+    grid->setColumnHidden(0, true);
+    grid->resizeColumnsToContents();
+}
 
 } // namespace
 
@@ -145,11 +156,18 @@ void TForm1::buildMenus() {
 
     m_popup2 = new QMenu(this);
     m_popup2->setObjectName("PMenu2");
-    for (auto [name, caption] :
-         {std::pair{"N9", "Добавить"}, {"N19", "Редактировать"}, {"N26", "Расчет списка"}, {"N27", "Печать списка"},
-          {"N17", "Печать конвертов"}, {"N22", "Выгрузить"}, {"N8", "Архивация"}})
-        connect(addAction(m_popup2, name, caption, false), &QAction::triggered, this, &TForm1::commandNotAvailable);
-    connect(addAction(m_popup2, "N20", "Удалить", false), &QAction::triggered, this, &TForm1::commandNotAvailable);
+    m_listCommands = new ListViewCommands(m_storage, m_session, m_messenger, this);
+    connect(addAction(m_popup2, "N9", "Добавить", false), &QAction::triggered, this, &TForm1::N9Click);
+    connect(addAction(m_popup2, "N19", "Редактировать", false), &QAction::triggered, this, &TForm1::N19Click);
+    const std::tuple<const char*, const char*, void (TForm1::*)()> popup2[] = {
+        {"N26", "Расчет списка", &TForm1::N26Click},
+        {"N27", "Печать списка", &TForm1::N27Click},
+        {"N17", "Печать конвертов", &TForm1::commandNotAvailable},
+        {"N22", "Выгрузить", &TForm1::N22Click},
+        {"N8", "Архивация", &TForm1::N8Click}};
+    for (auto [name, caption, handler] : popup2)
+        connect(addAction(m_popup2, name, caption, false), &QAction::triggered, this, handler);
+    connect(addAction(m_popup2, "N20", "Удалить", false), &QAction::triggered, this, &TForm1::N20Click);
     connect(addAction(m_popup2, "N21", "Выход", true), &QAction::triggered, this, &TForm1::N21Click);
 
     const std::pair<const char*, bool PopupEntries::*> entries[] = {
@@ -269,7 +287,7 @@ void TForm1::DBGrid1Visible() {
     } catch (const UserError& e) {
         showError(e.message());
     }
-    grid->setColumnHidden(0, true);
+    fitGrid(grid);
     if (model->rowCount() > 0)
         grid->setCurrentIndex(model->index(0, 1));
     grid->show();
@@ -348,8 +366,19 @@ void TForm1::refreshSingleGrid() {
     m_grids[1]->show();
 }
 
+ReferenceCommands& TForm1::reference() {
+    if (!m_reference)
+        m_reference = std::make_unique<ReferenceCommands>(m_storage, m_session, m_messenger, this);
+    return *m_reference;
+}
+
 void TForm1::N13Click() {
     try {
+        if (ReferenceCommands::handles(m_grid1Shows)) {
+            if (reference().N13Click(m_grid1Shows, currentSingleGridRow()))
+                refreshSingleGrid();
+            return;
+        }
         if (m_grid1Shows != SingleGridContent::Users)
             return commandNotAvailable();
         if (userCard().addUser())
@@ -361,6 +390,11 @@ void TForm1::N13Click() {
 
 void TForm1::N14Click() {
     try {
+        if (ReferenceCommands::handles(m_grid1Shows)) {
+            if (reference().N14Click(m_grid1Shows, currentSingleGridRow()))
+                refreshSingleGrid();
+            return;
+        }
         if (m_grid1Shows != SingleGridContent::Users)
             return commandNotAvailable();
         if (std::optional<Account> account = currentAccount(); account && userCard().editUser(*account))
@@ -374,6 +408,11 @@ void TForm1::N15Click() {
     try {
         if (currentSingleGridRow() < 0)
             return m_messenger.information(this, "У Вас НЕЧЕГО РЕДАКТИРОВАТЬ!!!");
+        if (ReferenceCommands::handles(m_grid1Shows)) {
+            if (reference().N15Click(m_grid1Shows, currentSingleGridRow()))
+                refreshSingleGrid();
+            return;
+        }
         if (m_grid1Shows != SingleGridContent::Users)
             return commandNotAvailable();
         if (std::optional<Account> account = currentAccount())
@@ -397,14 +436,14 @@ void TForm1::N3Click() {
     if (!m_grids[1]->isHidden())
         for (int k = 1; k <= 6; ++k)
             m_grids[k]->hide();
-    listsGrid->setColumnHidden(0, true);
+    fitGrid(listsGrid);
     itemsGrid->setModel(m_items);
     connect(listsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TForm1::showCurrentListItems, Qt::UniqueConnection);
     if (m_lists->rowCount() > 0)
         listsGrid->setCurrentIndex(m_lists->index(0, 1));
     showCurrentListItems();
-    itemsGrid->setColumnHidden(0, true);
+    fitGrid(itemsGrid);
     setHint(listsGrid, "Списки|Списки почтовых отправлений");
     setHint(itemsGrid, "ПО|Почтовые отправления");
     // The lists take the top third of the window, the items the rest.
@@ -454,6 +493,112 @@ void TForm1::N21Click() {
     }
     for (int k = 1; k <= 3; ++k)
         m_labels[k]->hide();
+}
+
+// ---- list and item commands
+
+ListViewState TForm1::listViewState() const {
+    GridFocus focus = gridFocus();
+    ListViewState state;
+    if (focus.grid == GridFocus::Grid2 && focus.grid2ShowsLists)
+        state.focus = ListViewState::Lists;
+    else if (focus.grid == GridFocus::Grid3 && focus.grid3ShowsItems)
+        state.focus = ListViewState::Items;
+    state.listRow = m_currentList.rowId;
+    if (focus.grid3ShowsItems)
+        state.itemRow = m_items->rowId(m_grids[3]->currentIndex().row());
+    return state;
+}
+
+void TForm1::N9Click() {
+    showListChange(m_listCommands->N9Click(listViewState()));
+}
+
+void TForm1::N19Click() {
+    showListChange(m_listCommands->N19Click(listViewState()));
+}
+
+void TForm1::N20Click() {
+    showListChange(m_listCommands->N20Click(listViewState()));
+}
+
+// ---- list recalculation
+
+// The items grid is not repainted during the walk; a long list shows its progress.
+void TForm1::N26Click() {
+    QProgressDialog progress("Расчет списка", QString(), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    m_grids[3]->setUpdatesEnabled(false);
+    ListViewChange change{false, m_currentList.rowId};
+    try {
+        const RecalculationResult result =
+            recalculateList(m_storage, m_session, m_currentList.rowId, [&progress](int done, int total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+            });
+        change.changed = result.items > 0;
+        if (!result.message.isEmpty())
+            m_messenger.information(this, result.message);
+    } catch (const UserError& e) {
+        showError(e.message());
+    }
+    m_grids[3]->setUpdatesEnabled(true);
+    showListChange(change);
+    if (change.changed && m_items->rowCount() > 0)
+        m_grids[3]->setCurrentIndex(m_items->index(0, 1));
+}
+
+// ---- documents of the lists view
+
+void TForm1::N27Click() {
+    document_commands::printList(this, m_storage, m_messenger, m_currentList.rowId, m_currentList.list);
+}
+
+void TForm1::N22Click() {
+    document_commands::exportList(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId);
+}
+
+// The grids stay hidden while the question is open and the tables are emptied.
+void TForm1::N8Click() {
+    m_grids[2]->hide();
+    m_grids[3]->hide();
+    if (document_commands::archiveLists(this, m_storage, m_messenger, m_session.DataPath))
+        N3Click();
+    m_grids[2]->show();
+    m_grids[3]->show();
+}
+
+// Reads both grids again after a command changed them and makes the changed list
+// current, or the list now at the same place; the item cursor keeps its place.
+void TForm1::showListChange(const ListViewChange& change) {
+    if (!change.changed)
+        return;
+    QTableView* listsGrid = m_grids[2];
+    int listRow = listsGrid->currentIndex().row();
+    int itemRow = m_grids[3]->currentIndex().row();
+    try {
+        m_lists->refresh();
+    } catch (const UserError& e) {
+        showError(e.message());
+        return;
+    }
+    // Rows are fetched as the grid needs them: fetch on until the changed list shows.
+    for (int row = 0; change.listRow >= 0; ++row) {
+        if (row >= m_lists->rowCount() && m_lists->canFetchMore())
+            m_lists->fetchMore();
+        if (row >= m_lists->rowCount())
+            break;
+        if (m_lists->rowId(row) == change.listRow) {
+            listRow = row;
+            break;
+        }
+    }
+    if (m_lists->rowCount() > 0)
+        listsGrid->setCurrentIndex(m_lists->index(std::clamp(listRow, 0, m_lists->rowCount() - 1), 1));
+    showCurrentListItems();
+    if (m_items->rowCount() > 0)
+        m_grids[3]->setCurrentIndex(m_items->index(std::clamp(itemRow, 0, m_items->rowCount() - 1), 1));
 }
 
 // ---- idle refresh

@@ -9,6 +9,9 @@
 #include <optional>
 
 class GridModel;
+class ListViewCommands;
+struct ListViewChange;
+struct ListViewState;
 class KeyboardLayouts;
 class Messenger;
 class QAction;
@@ -16,6 +19,7 @@ class QLabel;
 class QMenu;
 class QTableView;
 class QTimer;
+class ReferenceCommands;
 class Storage;
 class TForm12;
 
@@ -66,6 +70,13 @@ public slots:
     void N18Click(); // organisation
     void N16Click(); // leave the single-grid view
     void N21Click(); // leave the lists view
+    void N9Click();  // add a list or an item
+    void N19Click(); // edit the current list header or item
+    void N20Click(); // delete the current list's items, the empty list, or the current item
+    void N26Click(); // recalculate the current list
+    void N27Click(); // print the current list's dispatch list
+    void N22Click(); // export the current list as a registry
+    void N8Click();  // archive all lists and empty the lists and items tables
     void N5Click();  // end the program
     void IdleProc();
 
@@ -84,6 +95,8 @@ private:
     void GDVisible();
     void DBGrid1Close();
     void showCurrentListItems();
+    ListViewState listViewState() const;
+    void showListChange(const ListViewChange& change);
     void commandNotAvailable();
     void showError(const QString& text);
 
@@ -91,6 +104,7 @@ private:
     qint64 currentSingleGridRow() const;
     void refreshSingleGrid();
     TForm12& userCard();
+    ReferenceCommands& reference();
     std::optional<Account> currentAccount();
     GridFocus gridFocus() const;
 
@@ -115,6 +129,8 @@ private:
     GridModel* m_lists = nullptr;
     GridModel* m_items = nullptr;
     CurrentList m_currentList;
+    ListViewCommands* m_listCommands = nullptr;
     std::unique_ptr<Users> m_users;
     TForm12* m_userCard = nullptr;
+    std::unique_ptr<ReferenceCommands> m_reference; // the client and organisation commands
 };

@@ -1,5 +1,6 @@
 #include "core/schema.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace schema {
@@ -61,7 +62,9 @@ std::vector<Table> buildTables() {
                     a("K_to", 5, "Корпус"), a("Kv_to", 5, "Квартира"), i("Vip", "Vip"), i("I_strana"),
                     i("G_strana"), a("Tip_N", 5), autoInc("ID_kl"), a("TEL_POL", 12, "Телефон получателя"),
                     a("EL_ADR", 100, "Эл. адрес")},
-                   {{"key", {"L_sh", "F_to", "I_to", "O_to", "Iso"}, true}},
+                   {{"key", {"L_sh", "F_to", "I_to", "O_to", "Iso"}, true},
+                    // Completion while typing searches the names by prefix, ignoring case.
+                    {"names", {"tv_fold(F_to)", "tv_fold(I_to)", "tv_fold(O_to)"}, false}},
                    "клиент"});
     all.push_back({Spo, "POST",
                    {hidden(a("Soato", 10, "")), a("Postindx", 6, "Почтовый индекс"), a("Obj_nm", 50, "Наименование ОПС"),
@@ -301,6 +304,12 @@ QStringList createStatements(const Table& table) {
     for (const Index& index : table.indexes) {
         QStringList parts;
         for (const QString& name : index.fields) {
+            // An entry written as function(field) indexes that function of the field.
+            static const QRegularExpression callRe(R"(^(\w+)\((\w+)\)$)");
+            if (QRegularExpressionMatch call = callRe.match(name); call.hasMatch()) {
+                parts << call.captured(1) + '(' + quoted(call.captured(2)) + ')';
+                continue;
+            }
             const Field* f = table.field(name);
             // An empty key field counts as a value, as in the tables the post's software
             // keeps: two rows that differ only by empty against empty collide.

@@ -30,6 +30,19 @@ void win1251Function(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, codec::isWin1251(QStringView(text, bytes / 2)) ? 1 : 0);
 }
 
+// tv_fold(text): the text upper-cased with Qt, Cyrillic included (SQLite's upper()
+// folds ASCII only); NULL folds to the empty text. Client names are indexed by it
+// for case-insensitive prefix search, which folds the typed text the same way.
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString folded = QStringView(text, text ? bytes / 2 : 0).toString().toUpper();
+    if (folded.isEmpty()) // an empty QString may have no buffer, which would make the result NULL
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    else
+        sqlite3_result_text16(ctx, folded.utf16(), int(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
 sqlite3* handleOf(QSqlDatabase& db) {
     QVariant v = db.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -82,12 +95,19 @@ Storage::~Storage() {
     }
 }
 
-void Storage::prepareConnection() {
-    sqlite3* handle = handleOf(m_db);
-    if (!handle)
+sqlite3* Storage::handle() {
+    sqlite3* h = m_db.isOpen() ? handleOf(m_db) : nullptr;
+    if (!h)
         throw UserError("Драйвер базы данных SQLite недоступен.");
+    return h;
+}
+
+void Storage::prepareConnection() {
+    sqlite3* handle = this->handle();
     sqlite3_create_function(handle, "tv_win1251", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                             win1251Function, nullptr, nullptr);
+    sqlite3_create_function(handle, "tv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                            nullptr, nullptr);
     sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
     exec("PRAGMA busy_timeout = 5000");
 }

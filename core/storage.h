@@ -8,6 +8,7 @@
 #include <functional>
 
 class QSqlError;
+struct sqlite3;
 
 // The embedded store: one connection whose main database is the users file and
 // to which the other databases are attached under their alias names, so that
@@ -30,6 +31,9 @@ public:
     void openAll(const QString& dataPath);
 
     QSqlDatabase& db() { return m_db; }
+    // The SQLite connection itself, for the few hot paths that bind and read values
+    // directly (within the same transactions and access rules); throws when closed.
+    sqlite3* handle();
 
     // Runs a statement with bound parameters; a failure becomes a UserError in plain words.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});

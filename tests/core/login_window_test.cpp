@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "core/storage.h"
 #include "support/scripted_messenger.h"
+#include "support/modal.h"
 #include "support/test_data.h"
 #include "support/typing.h"
 
@@ -42,28 +43,6 @@ struct Fixture {
         QTest::mouseClick(login->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
     }
 };
-
-// Runs action while a modal window is open: finds it with a short repeating timer,
-// hands it to handle, and fails the test rather than hang when none appears.
-void whileModal(const std::function<void(QWidget*)>& handle, const std::function<void()>& action) {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(20);
-    int ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer.stop();
-            seen = true;
-            handle(modal);
-        } else if (++ticks > 250) {
-            timer.stop();
-            QFAIL("no modal window appeared");
-        }
-    });
-    timer.start();
-    action();
-    QVERIFY(seen);
-}
 
 } // namespace
 
@@ -164,7 +143,7 @@ private slots:
              "Пользователь admin, с паролем ******** и правами Администратор\n\t\tУже существует!!!", "Edit1"},
         };
         whileModal(
-            [&](QWidget* card) {
+            [&](QDialog* card) {
                 for (const Entry& e : refused) {
                     f.messenger.shown.clear();
                     fill(card, e);
@@ -180,7 +159,7 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(2, 1));
         QCOMPARE(grid->model()->index(2, 1).data().toString(), "operator");
         whileModal(
-            [&](QWidget* card) {
+            [&](QDialog* card) {
                 QCOMPARE(card->findChild<QLineEdit*>("Edit1")->text(), "operator");
                 QCOMPARE(card->findChild<QComboBox*>("RDBLCombo1")->currentData().toInt(), 2);
                 f.messenger.shown.clear();

@@ -1,0 +1,199 @@
+// Completion while typing on a large client base: one lookup of the client card
+// (ClientLookup) against the bare indexed range query it runs, measured in the
+// same run on the same data.
+//
+//   bench_completion [clients]      (default 1000000)
+
+#include "core/storage.h"
+#include "reference/client_lookup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kSyllables[] = {"КО", "ВА", "ЛЕН",  "НО", "ВИ", "ЧЕН", "ПЕТ", "РО",
+                                  "СИ", "ДО", "МЕЛЬ", "ЯН", "ГО", "РА",  "БЕ",  "ЛО",
+                                  "ЖУ", "КА", "ТА",   "ЗА", "МИ", "ХО",  "ШУ",  "ФЕ"};
+const char* const kEndings[] = {"ОВ", "ЕВ", "ИН", "ЕНКО", "СКИЙ", "ИЧ", "ОВА", "ИНА", "УК", "ЮК"};
+const char* const kFirstNames[] = {"АЛЕКСАНДР", "АННА",    "ВИКТОР", "ГАЛИНА",  "ДМИТРИЙ", "ЕЛЕНА",
+                                   "ИВАН",      "ИРИНА",   "МАРИЯ",  "НИКОЛАЙ", "ОЛЬГА",   "ПАВЕЛ",
+                                   "СЕРГЕЙ",    "ТАТЬЯНА", "ЮРИЙ",   "ЯНА"};
+const char* const kPatronymics[] = {"АЛЕКСАНДРОВИЧ", "ВИКТОРОВНА", "ДМИТРИЕВИЧ", "ИВАНОВНА",
+                                    "НИКОЛАЕВИЧ",    "ПАВЛОВНА",   "СЕРГЕЕВИЧ",  "ЮРЬЕВНА"};
+
+template <size_t N> QString pick(std::mt19937& random, const char* const (&list)[N]) {
+    return QString::fromUtf8(list[std::uniform_int_distribution<size_t>(0, N - 1)(random)]);
+}
+
+QString surname(std::mt19937& random) {
+    QString s;
+    const int syllables = std::uniform_int_distribution<int>(1, 3)(random);
+    for (int k = 0; k < syllables; ++k)
+        s += pick(random, kSyllables);
+    return s + pick(random, kEndings);
+}
+
+void generate(Storage& storage, int clients, std::mt19937& random, std::vector<QString>& surnames) {
+    Storage::Transaction tx(storage);
+    QSqlQuery insert(storage.db());
+    insert.prepare(
+        "INSERT INTO Spo.KLIENT (L_sh, F_to, I_to, O_to, Iso, Strana, Ind, Gor_to, Ul_to, Dom_to, Vip, "
+        "I_strana) VALUES (?, ?, ?, ?, 'BY', 'БЕЛАРУСЬ', '220001', 'МИНСК', 'ЛЕСНАЯ', ?, 0, 1)");
+    for (int k = 1; k <= clients; ++k) {
+        const QString name = surname(random);
+        if (surnames.size() < 100000)
+            surnames.push_back(name);
+        insert.addBindValue(QString::number(k));
+        insert.addBindValue(name);
+        insert.addBindValue(pick(random, kFirstNames));
+        insert.addBindValue(pick(random, kPatronymics));
+        insert.addBindValue(QString::number(k % 200 + 1));
+        if (!insert.exec()) {
+            std::fprintf(stderr, "insert failed: %s\n", qPrintable(storage.errorMessage(insert.lastError())));
+            std::exit(1);
+        }
+    }
+    tx.commit();
+}
+
+struct Figures {
+    double median = 0;
+    double p99 = 0;
+};
+
+Figures figures(std::vector<double> micros) {
+    std::sort(micros.begin(), micros.end());
+    return {micros[micros.size() / 2], micros[std::min(micros.size() - 1, micros.size() * 99 / 100)]};
+}
+
+double microsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Times the lookup and the bare statement alternately on the same searches.
+void compare(const char* what, size_t searches, const std::function<qint64(size_t)>& lookup,
+             const std::function<qint64(size_t)>& bare) {
+    std::vector<double> lookupMicros, bareMicros;
+    int hits = 0;
+    for (size_t k = 0; k < searches; ++k) {
+        auto start = Clock::now();
+        const qint64 found = lookup(k);
+        lookupMicros.push_back(microsSince(start));
+        start = Clock::now();
+        const qint64 expected = bare(k);
+        bareMicros.push_back(microsSince(start));
+        if (found != expected) {
+            std::fprintf(stderr, "%s: the lookup and the bare query disagree on search %zu\n", what, k);
+            std::exit(1);
+        }
+        hits += found >= 0;
+    }
+    const Figures l = figures(lookupMicros);
+    const Figures b = figures(bareMicros);
+    std::printf("%s: %zu lookups (%d hits)\n", what, searches, hits);
+    std::printf("  %-26s median %8.1f us   p99 %8.1f us\n", "ClientLookup", l.median, l.p99);
+    std::printf("  %-26s median %8.1f us   p99 %8.1f us\n", "bare indexed range query", b.median, b.p99);
+    std::printf("  %-26s median %8.2f x    p99 %8.2f x\n\n", "ratio", l.median / b.median, l.p99 / b.p99);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int clients = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir dir;
+    const QString dataPath = QDir(dir.path()).filePath("Data");
+    Storage::create(dataPath);
+    Storage storage;
+    storage.openAll(dataPath);
+
+    std::mt19937 random(20260101);
+    std::vector<QString> surnames;
+    QElapsedTimer timer;
+    timer.start();
+    generate(storage, clients, random, surnames);
+    std::printf("generated %d clients in %.1f s\n\n", clients, timer.elapsed() / 1000.0);
+
+    // What a person types: the first letters of a stored surname in small letters,
+    // a letter more with every key, and now and then a name nobody has.
+    std::vector<QStringList> bySurname, byFirstName;
+    std::uniform_int_distribution<size_t> anySurname(0, surnames.size() - 1);
+    for (int k = 0; k < 5000; ++k) {
+        const QString name = surnames[anySurname(random)];
+        const int typed = std::uniform_int_distribution<int>(1, int(name.size()))(random);
+        QString prefix = name.left(typed).toLower();
+        if (k % 10 == 0)
+            prefix += "ЪЪ";
+        bySurname.push_back({prefix});
+        byFirstName.push_back({name, pick(random, kFirstNames).left(k % 3 + 1).toLower()});
+    }
+
+    ClientLookup lookup(storage);
+    const char* const bareSql[] = {
+        "SELECT ID_kl, F_to FROM Spo.KLIENT WHERE tv_fold(F_to) >= ? AND tv_fold(F_to) < ? "
+        "ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1",
+        "SELECT ID_kl, I_to FROM Spo.KLIENT WHERE tv_fold(F_to) >= ? AND tv_fold(F_to) < ? AND tv_fold(I_to) "
+        ">= ? "
+        "AND tv_fold(I_to) < ? ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1"};
+    QSqlQuery bare[2] = {QSqlQuery(storage.db()), QSqlQuery(storage.db())};
+    for (int k = 0; k < 2; ++k) {
+        bare[k].setForwardOnly(true);
+        bare[k].prepare(bareSql[k]);
+    }
+    // The bare statement gets its bounds ready-made: only the statement is timed.
+    auto bounds = [](const std::vector<QStringList>& searches) {
+        std::vector<QVariantList> all;
+        for (const QStringList& search : searches) {
+            QVariantList values;
+            for (const QString& prefix : search) {
+                const PrefixRange range = prefixRange(prefix);
+                values << range.from << range.end;
+            }
+            all.push_back(values);
+        }
+        return all;
+    };
+    auto runBare = [&](QSqlQuery& query, const QVariantList& values) {
+        for (int k = 0; k < values.size(); ++k)
+            query.bindValue(k, values[k]);
+        query.exec();
+        const qint64 id = query.next() ? query.value(0).toLongLong() : -1;
+        query.finish();
+        return id;
+    };
+    const std::vector<QVariantList> surnameBounds = bounds(bySurname), firstNameBounds = bounds(byFirstName);
+
+    // Warm the cache the way a session at the desk does.
+    for (int k = 0; k < 500; ++k)
+        lookup.surname(bySurname[k][0]);
+
+    compare(
+        "surname", bySurname.size(),
+        [&](size_t k) {
+            auto hit = lookup.surname(bySurname[k][0]);
+            return hit ? hit->ID_kl : qint64(-1);
+        },
+        [&](size_t k) { return runBare(bare[0], surnameBounds[k]); });
+    compare(
+        "first name after the surname", byFirstName.size(),
+        [&](size_t k) {
+            auto hit = lookup.firstName(byFirstName[k][0], byFirstName[k][1]);
+            return hit ? hit->ID_kl : qint64(-1);
+        },
+        [&](size_t k) { return runBare(bare[1], firstNameBounds[k]); });
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTextStream;
+
+// The command-line tool for unattended work: the same operations as the windows,
+// with the same results, for scripts and for support staff.
+struct CliContext {
+    QString executableDir;                // default data folder and settings file live here
+    QString passwordFromEnvironment;      // TARVELLA_PASSWORD, when set
+    bool passwordSet = false;
+    std::function<QString()> askPassword; // a prompt without echo; empty when there is no terminal
+    // Writes the pages of a dispatch list as a PDF file (pages, path, title).
+    std::function<void(const QList<QStringList>&, const QString&, const QString&)> writePdf;
+};
+
+// Runs one command line (without the program name); returns the exit status.
+int runCli(const QStringList& args, const CliContext& context, QTextStream& out, QTextStream& err);
+
+QString cliHelp();

@@ -1,0 +1,48 @@
+// tarvella-cli: the operations of Tarvella for scripts, without windows.
+#include "core/cli.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads a line from the terminal without showing it.
+QString promptPassword() {
+    std::fputs("Пароль: ", stderr);
+    std::fflush(stderr);
+    termios saved{};
+    bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    CliContext context;
+    context.executableDir = QCoreApplication::applicationDirPath();
+    context.passwordSet = qEnvironmentVariableIsSet("TARVELLA_PASSWORD");
+    context.passwordFromEnvironment = qEnvironmentVariable("TARVELLA_PASSWORD");
+    if (isatty(STDIN_FILENO))
+        context.askPassword = promptPassword;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    int status = runCli(app.arguments().mid(1), context, out, err);
+    out.flush();
+    err.flush();
+    return status;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Messenger;
+class QWidget;
+class Storage;
+
+// The document commands of the lists view: what they ask the user and how they
+// report, around the logic that composes and writes the documents.
+namespace document_commands {
+
+// Composes the dispatch list of the list and opens its print preview.
+void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber);
+
+// Asks where to put the registry archive and exports the list there.
+void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+                qint64 listRowId);
+
+// Asks whether to archive, and archives and empties the lists and items tables.
+// False when the user declined.
+bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath);
+
+} // namespace document_commands

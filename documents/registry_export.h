@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Storage;
+
+// The registry of a list for the post's tracking system: a text file of fields
+// separated by ";" in Windows-1251 with CR LF line ends, one header line for the
+// list and one line per item, packed with the other registry files of the export
+// folder into a ZIP archive that goes to the post.
+namespace registry {
+
+// The name of the registry file in the export folder.
+inline const QString kFileName = QStringLiteral("Reestr.csv");
+
+// The export folder under a data folder.
+QString exportFolder(const QString& dataPath);
+
+// The registry of the list with that row identity. The header line is written only
+// when the organisation is recorded. The tracking system splits lines at ";" and
+// line breaks and takes no quoting, so a text holding either would shift the fields
+// of its line: such a list is refused with a UserError naming the item and the
+// field. A list whose kind of items is not in the table of kinds is refused too,
+// rather than sent with another kind's code.
+QByteArray composeRegistry(Storage& storage, qint64 listRowId);
+
+// Writes the registry of the list as Reestr.csv into the export folder under
+// dataPath (creating the folder when it is missing) and packs every ".csv" file of
+// that folder into a ZIP archive at archivePath, which is replaced when it exists.
+// The archive is built beside its place and moved there when complete, and the
+// registry file is replaced only once the archive is built: on any error both the
+// previous Reestr.csv and the previous archive stay as they were.
+void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath);
+
+} // namespace registry

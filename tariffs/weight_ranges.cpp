@@ -1,0 +1,101 @@
+#include "tariffs/weight_ranges.h"
+
+#include "core/common.h"
+#include "core/number_text.h"
+
+namespace {
+
+// The kind of item whose far-abroad prices depend on the country group.
+constexpr int kGroupPricedKind = 8;
+constexpr int kCis = 2;
+constexpr int kFarAbroad = 3;
+// A range after the first is not taken for a weight this many times below its bound.
+constexpr double kRangeSpan = 5;
+
+// A scale price after discount: to kopecks as its two-decimal text reads, or in
+// the legacy pricing to whole tens.
+double discountedPrice(double price, const RangeLookup& lookup) {
+    const double discounted = price * lookup.discountFactor;
+    return lookup.pricing == Pricing::Legacy ? RoundTo10(discounted)
+                                             : SafeStrToFloat(fixedNumberText(discounted));
+}
+
+void requireColumn(int column) {
+    if (column != 1 && column != 2)
+        throw PricingError(
+            QStringLiteral("категория ПО %1 не предусмотрена тарифами (1 — простое, 2 — приоритетное)")
+                .arg(column));
+}
+
+void requireRanges(const WeightScale& scale, const RangeLookup& lookup) {
+    if (scale.ranges.empty())
+        throw PricingError(QStringLiteral("нет шкалы весов для вида ПО %1").arg(lookup.kind));
+}
+
+// The range case of both lookups: the range price, registration and value charges.
+double rangePrice(const WeightScale& scale, int priceField, const RangeLookup& lookup) {
+    double price = Sorting(scale, priceField, lookup) + scale.charges.Order;
+    if (lookup.Cena != 0)
+        price += scale.charges.Cena + lookup.Cena * scale.charges.P_cena;
+    return price;
+}
+
+} // namespace
+
+double SngFilter(const WeightScale& sng, int column, const RangeLookup& lookup) {
+    requireColumn(column);
+    requireRanges(sng, lookup);
+    if (sng.ranges.size() == 1)
+        return discountedPrice(sng.ranges.front().prices[column - 1], lookup);
+    return rangePrice(sng, column - 1, lookup);
+}
+
+double DzFilter(const WeightScale& dz, int column, const RangeLookup& lookup) {
+    requireColumn(column);
+    requireRanges(dz, lookup);
+    if (dz.ranges.size() == 1)
+        return discountedPrice(dz.ranges.front().prices[column - 1], lookup);
+    int group = 1;
+    if (lookup.kind == kGroupPricedKind && lookup.countryGroup != 1) {
+        if (lookup.countryGroup != 2 && lookup.countryGroup != 3)
+            throw PricingError(QStringLiteral("группа страны %1 не предусмотрена тарифами дальнего зарубежья")
+                                   .arg(lookup.countryGroup));
+        group = lookup.countryGroup;
+    }
+    return rangePrice(dz, (group - 1) * 2 + column - 1, lookup);
+}
+
+double Sorting(const WeightScale& scale, int priceField, const RangeLookup& lookup) {
+    requireRanges(scale, lookup);
+    const double weight = lookup.Mas;
+    if (!(weight > 0))
+        throw PricingError(QStringLiteral("не указан вес ПО"));
+    const WeightRange& last = scale.ranges.back();
+    if (last.M_diap >= weight) {
+        for (size_t k = 0; k < scale.ranges.size(); ++k) {
+            const double span = scale.ranges[k].M_diap / weight;
+            if (span < 1)
+                continue;
+            if (k == 0 || span < kRangeSpan)
+                return discountedPrice(scale.ranges[k].prices[priceField], lookup);
+            break;
+        }
+        throw PricingError(QStringLiteral("в шкале весов вида ПО %1 нет диапазона для веса %2")
+                               .arg(lookup.kind)
+                               .arg(generalNumberText(weight)));
+    }
+    if (lookup.direction == kCis)
+        throw PricingError(QStringLiteral("вес %1 больше верхней границы шкалы СНГ (%2)")
+                               .arg(generalNumberText(weight), generalNumberText(last.M_diap)));
+    const int stepColumn = lookup.direction == kFarAbroad ? lookup.category : lookup.senderKind;
+    requireColumn(stepColumn);
+    const double stepPrice = stepColumn == 1 ? scale.charges.P_Limit : scale.charges.P_Limitf;
+    return discountedPrice(last.prices[priceField], lookup) +
+           LimitMass(stepPrice, scale.charges.Limit, last.M_diap, weight);
+}
+
+double LimitMass(double stepPrice, double stepWeight, double lastBound, double weight) {
+    if (!(stepWeight > 0))
+        throw PricingError(QStringLiteral("в доплатах не задан вес шага сверх последнего диапазона шкалы"));
+    return stepPrice * (TruncAmount((weight - lastBound) / stepWeight) + 1);
+}

@@ -1,0 +1,134 @@
+#include "core/codec.h"
+#include "core/errors.h"
+#include "document_fixture.h"
+#include "documents/archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kDay(2026, 3, 5);
+
+struct ArchiveTest : DocumentTest {
+    QString archiveFile() const {
+        return QDir(archive::archiveFolder(data.dataPath())).filePath("05.03.2026.csv");
+    }
+    int rows(const char* table) {
+        return storage.scalar(QString("SELECT COUNT(*) FROM Dept.%1").arg(table)).toInt();
+    }
+
+    // Two lists, the second without items, and an item whose list is gone.
+    void addWork() {
+        insert("Dept.List", {{"List", 2},
+                             {"UNN", "999000001"},
+                             {"Date", "2026-03-04"},
+                             {"Amount", 0},
+                             {"Pr", 4},
+                             {"N_po", 3}});
+        insert("Dept.List", {{"List", 1},
+                             {"UNN", "999000001"},
+                             {"Date", "2026-03-01"},
+                             {"Amount", 5.67},
+                             {"Pr", 2},
+                             {"N_po", 1}});
+        insert("Dept.Spo", {{"List", 1},
+                            {"Nom", 1},
+                            {"F_to", "Иванов"},
+                            {"I_to", "Иван"},
+                            {"O_to", "Иванович"},
+                            {"Iso", "BY"},
+                            {"To_str", "Беларусь"},
+                            {"Ind", "220030"},
+                            {"Ind_name", "Минск 30"},
+                            {"Obl_to", "Минская"},
+                            {"Raion_to", "Минский"},
+                            {"Gor_to", "Минск"},
+                            {"Ul_to", "Ленина"},
+                            {"K_to", "2"},
+                            {"Dom_to", "15"},
+                            {"Kv_to", "7"},
+                            {"N_tpo", 0},
+                            {"Tip", 2},
+                            {"Uved", 2},
+                            {"Mkat", 2},
+                            {"Otpr", 1},
+                            {"Vruch", 0},
+                            {"Mas", 20.5},
+                            {"Cena", 100.25},
+                            {"Summa", 3.75},
+                            {"Comments", "not archived"}});
+        insert("Dept.Spo",
+               {{"List", 1}, {"Nom", 2}, {"F_to", "ООО «Ромашка»"}, {"Mas", 1500}, {"Summa", 1.92}});
+        insert("Dept.Spo", {{"List", 9}, {"Nom", 1}, {"F_to", "Сирота"}});
+        insert("Dept.Spo", {{"Nom", 2}, {"F_to", "Безсписка"}});
+    }
+};
+
+TEST_F(ArchiveTest, WritesListsAndTheirItemsThenEmptiesBothTables) {
+    addWork();
+    EXPECT_EQ(archive::archiveAndClear(storage, data.dataPath(), kDay), archiveFile());
+    const QByteArray written = readFile(archiveFile());
+    EXPECT_TRUE(matchesGolden(written, "archive_two_lists.csv"));
+    EXPECT_FALSE(codec::fromWin1251(written).contains("Сирота")); // items of no list are not written
+    EXPECT_FALSE(codec::fromWin1251(written).contains("Безсписка"));
+    EXPECT_EQ(rows("List"), 0);
+    EXPECT_EQ(rows("Spo"), 0);
+}
+
+TEST_F(ArchiveTest, ASecondArchivingOnTheSameDayKeepsTheFirst) {
+    addWork();
+    archive::archiveAndClear(storage, data.dataPath(), kDay);
+    const QByteArray first = readFile(archiveFile());
+    insert("Dept.List", {{"List", 1}, {"Date", "2026-03-05"}, {"Amount", 1.5}, {"Pr", 1}, {"N_po", 1}});
+    insert("Dept.Spo", {{"List", 1}, {"Nom", 1}, {"F_to", "Петров"}, {"Summa", 1.5}});
+    const QByteArray second = archive::composeArchive(storage);
+
+    archive::archiveAndClear(storage, data.dataPath(), kDay);
+    EXPECT_EQ(readFile(archiveFile()), first + second);
+    EXPECT_EQ(codec::fromWin1251(second),
+              "1;05.03.2026;1,5;1;1;1\r\n1;Петров" + QString(22, u';') + "1,5\r\n");
+    EXPECT_EQ(rows("Spo"), 0);
+}
+
+TEST_F(ArchiveTest, AMissingArchiveFolderIsCreated) {
+    addWork();
+    ASSERT_TRUE(QDir(archive::archiveFolder(data.dataPath())).removeRecursively());
+    archive::archiveAndClear(storage, data.dataPath(), kDay);
+    EXPECT_TRUE(matchesGolden(readFile(archiveFile()), "archive_two_lists.csv"));
+}
+
+// Nothing is deleted unless the archive stands complete on the disk.
+TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenLeavesBothTablesFull) {
+    addWork();
+    const QString folder = archive::archiveFolder(data.dataPath());
+    // The day's file name is taken by a folder: the file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(archiveFile()));
+    EXPECT_THROW(archive::archiveAndClear(storage, data.dataPath(), kDay), UserError);
+    EXPECT_EQ(rows("List"), 2);
+    EXPECT_EQ(rows("Spo"), 4);
+
+    // The archive folder's place is taken by a file: the folder cannot be made.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(archive::archiveAndClear(storage, data.dataPath(), kDay), UserError);
+    EXPECT_EQ(rows("List"), 2);
+    EXPECT_EQ(rows("Spo"), 4);
+}
+
+TEST_F(ArchiveTest, TheRowsAreDeletedTogetherOrNotAtAll) {
+    addWork();
+    // The items may not be deleted, so the lists, deleted first, must come back.
+    storage.setAccessRule([](const QString& base, const QString& table, bool write) {
+        return !(write && base == "Dept" && table == "Spo");
+    });
+    EXPECT_THROW(archive::archiveAndClear(storage, data.dataPath(), kDay), UserError);
+    storage.setAccessRule({});
+    EXPECT_EQ(rows("List"), 2);
+    EXPECT_EQ(rows("Spo"), 4);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/storage.h"
+#include "lists/item_record.h"
+#include "lists/list_commands.h"
+#include "lists/lists_test_data.h"
+#include "support/test_data.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ListCommandsTest : ::testing::Test {
+    TestData data;
+    Storage storage;
+    Session session;
+    void SetUp() override {
+        storage.openAll(data.dataPath());
+        prepareListsData(storage);
+    }
+
+    // The items of the table as "list/number", in row order.
+    std::string items() {
+        QStringList out;
+        QSqlQuery q = storage.exec("SELECT List, Nom FROM Dept.Spo ORDER BY I_nom");
+        while (q.next())
+            out << q.value(0).toString() + '/' + q.value(1).toString();
+        return out.join(' ').toStdString();
+    }
+    // The lists as "number:amount", in number order.
+    std::string lists() {
+        QStringList out;
+        QSqlQuery q = storage.exec("SELECT List, Amount FROM Dept.List ORDER BY List");
+        while (q.next())
+            out << q.value(0).toString() + ':' + q.value(1).toString();
+        return out.join(' ').toStdString();
+    }
+    std::string errorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const UserError& e) {
+            return e.message().toStdString();
+        }
+        return {};
+    }
+};
+
+TEST_F(ListCommandsTest, ListNumbersFollowTheLargestAndAreNotReusedBelowIt) {
+    Nom_spis(storage, session);
+    EXPECT_EQ(session.NextNom, "1");
+    qint64 first = insertList(storage, 1);
+    qint64 second = insertList(storage, 2);
+    qint64 third = insertList(storage, 3);
+    Nom_spis(storage, session);
+    EXPECT_EQ(session.NextNom, "4");
+    deleteList(storage, second);
+    Nom_spis(storage, session);
+    EXPECT_EQ(session.NextNom, "4") << "a number below the largest is not given out again";
+    deleteList(storage, third);
+    Nom_spis(storage, session);
+    EXPECT_EQ(session.NextNom, "2") << "deleting the largest frees its number";
+    deleteList(storage, first);
+    Nom_spis(storage, session);
+    EXPECT_EQ(session.NextNom, "1");
+}
+
+TEST_F(ListCommandsTest, ItemNumbersArePerList) {
+    insertList(storage, 1);
+    insertList(storage, 2);
+    Nom_PO(storage, session, 1);
+    EXPECT_EQ(session.NextNom, "1");
+    insertItem(storage, 1, 1);
+    insertItem(storage, 1, 5);
+    qint64 last = insertItem(storage, 1, 6);
+    insertItem(storage, 2, 40);
+    Nom_PO(storage, session, 1);
+    EXPECT_EQ(session.NextNom, "7");
+    deleteItem(storage, last);
+    Nom_PO(storage, session, 1);
+    EXPECT_EQ(session.NextNom, "6");
+    Nom_PO(storage, session, 2);
+    EXPECT_EQ(session.NextNom, "41");
+
+    storage.exec("INSERT INTO Dept.Temp (List, Nom) VALUES (1, 3), (2, 9)");
+    Nom_PO(storage, session, 1, ItemTable::Temp);
+    EXPECT_EQ(session.NextNom, "4");
+}
+
+TEST_F(ListCommandsTest, ANewListIsStoredUnderTheOrganisationAndADuplicateIsRefused) {
+    ListHeader header{12, QDate(2026, 4, 30), 4, 1, 2, 1, 1};
+    qint64 row = createList(storage, header);
+    EXPECT_EQ(readListHeader(storage, row), header);
+    QSqlQuery q = storage.exec("SELECT UNN, Date, Amount FROM Dept.List WHERE rowid = ?", {row});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), kUnn);
+    EXPECT_EQ(q.value(1).toString(), "2026-04-30");
+    EXPECT_EQ(q.value(2).toDouble(), 0);
+
+    header.Pr = 2;
+    std::string error = errorOf([&] { createList(storage, header); });
+    EXPECT_TRUE(QString::fromStdString(error).startsWith("Такая запись уже есть (список)")) << error;
+    EXPECT_EQ(lists(), "12:0");
+}
+
+TEST_F(ListCommandsTest, RenumberingMovesTheItemsWithTheHeader) {
+    qint64 row = insertList(storage, 3, 2, 1);
+    insertList(storage, 8);
+    insertItem(storage, 3, 1);
+    insertItem(storage, 8, 1);
+    insertItem(storage, 3, 2);
+    // Kind and direction stay what they are, whatever the dialog shows.
+    changeList(storage, row, 3, {5, QDate(2026, 5, 1), 7, 3, 1, 1, 0});
+    EXPECT_EQ(items(), "5/1 8/1 5/2");
+    EXPECT_EQ(readListHeader(storage, row), (ListHeader{5, QDate(2026, 5, 1), 2, 1, 1, 1, 0}));
+
+    // Without items only the header changes.
+    qint64 empty = insertList(storage, 20);
+    changeList(storage, empty, 20, {21, QDate(2026, 5, 2), 2, 1, 0, 0, 1});
+    EXPECT_EQ(items(), "5/1 8/1 5/2");
+    EXPECT_EQ(lists(), "5:0 8:0 21:0");
+}
+
+TEST_F(ListCommandsTest, ARefusedRenumberingLeavesItemsAndHeaderAsTheyWere) {
+    qint64 row = insertList(storage, 3);
+    insertList(storage, 8);
+    insertItem(storage, 3, 1);
+    insertItem(storage, 8, 1);
+    ListHeader before = readListHeader(storage, row);
+    // The items are renumbered first; the header then hits the taken number.
+    std::string error = errorOf([&] { changeList(storage, row, 3, {8, QDate(2026, 6, 1), 2, 1, 2, 1, 1}); });
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(items(), "3/1 8/1");
+    EXPECT_EQ(readListHeader(storage, row), before);
+}
+
+TEST_F(ListCommandsTest, DeletingTakesItemsFirstThenTheEmptyList) {
+    qint64 row = insertList(storage, 1);
+    insertList(storage, 2);
+    insertItem(storage, 1, 1, 2.5);
+    insertItem(storage, 2, 1, 4);
+    SumList(storage, 1);
+    SumList(storage, 2);
+    EXPECT_EQ(lists(), "1:2.5 2:4");
+    EXPECT_EQ(errorOf([&] { deleteList(storage, row); }), "В списке есть отправления: сначала удалите их.");
+    deleteListItems(storage, 1);
+    EXPECT_EQ(items(), "2/1");
+    EXPECT_EQ(lists(), "1:0 2:4");
+    deleteList(storage, row);
+    EXPECT_EQ(lists(), "2:4");
+}
+
+TEST_F(ListCommandsTest, DeletingAnItemRecomputesItsListTotal) {
+    insertList(storage, 1);
+    insertItem(storage, 1, 1, 2.25);
+    qint64 second = insertItem(storage, 1, 2, 3.5);
+    insertItem(storage, 1, 3, 1);
+    deleteItem(storage, second);
+    EXPECT_EQ(items(), "1/1 1/3");
+    EXPECT_EQ(lists(), "1:3.25");
+}
+
+TEST_F(ListCommandsTest, TariffChoiceAndStoredCodes) {
+    Tdog(session, 1);
+    EXPECT_EQ(session.CurTariff, TariffTables::forContract(true));
+    Tdog(session, 0);
+    EXPECT_EQ(session.CurTariff, TariffTables::forContract(false));
+    Tdog(session, 2);
+    EXPECT_EQ(session.CurTariff, TariffTables::forContract(false));
+
+    const std::pair<QVariant, int> codes[] = {{QVariant(), 0},   {QString(""), 0}, {QString(" 1 "), 1},
+                                              {QString("x"), 0}, {1, 1},           {QString("12"), 12}};
+    for (const auto& [value, code] : codes)
+        EXPECT_EQ(storedCode(value), code) << value.toString().toStdString();
+}
+
+TEST_F(ListCommandsTest, TheContractPriceDecidesWhetherTheContractTariffCanApply) {
+    const std::pair<int, bool> cases[] = {{2, true},  {4, true},  {5, false},
+                                          {7, false}, {1, false}, {99, false}};
+    for (auto [kind, available] : cases)
+        EXPECT_EQ(contractPriceAvailable(storage, kind), available) << "kind " << kind;
+}
+
+TEST_F(ListCommandsTest, ItemRecordsForTheEntryWindows) {
+    qint64 row = insertList(storage, 4, 2, 3);
+    insertItem(storage, 4, 2);
+    ItemRecord fresh = newItemRecord(storage, session, readListHeader(storage, row));
+    EXPECT_TRUE(fresh.isNew());
+    EXPECT_EQ(session.NextNom, "3");
+    EXPECT_EQ(fresh.fields, (QVariantMap{{"Nom", 3}, {"List", 4}, {"N_po", 3}, {"Unn", kUnn}}));
+
+    qint64 stored = insertItem(storage, 4, 3, 1.5);
+    ItemRecord item = loadItemRecord(storage, stored);
+    EXPECT_EQ(item.I_nom, stored);
+    EXPECT_EQ(item.fields.value("F_to").toString(), "АДРЕСАТ 4-3");
+    EXPECT_EQ(item.fields.value("Summa").toDouble(), 1.5);
+    EXPECT_EQ(item.fields.size(), 45);
+    deleteItem(storage, stored);
+    EXPECT_EQ(errorOf([&] { loadItemRecord(storage, stored); }),
+              "Отправление не найдено: возможно, оно уже удалено.");
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "core/keyboard.h"
+#include "core/main_window.h"
+#include "support/scripted_messenger.h"
+#include "tariffs/tariff_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The main window over a store with the small tariff set, showing the lists view.
+struct Fixture {
+    TariffStore store;
+    ScriptedMessenger messenger;
+    KeyboardLayouts keyboard;
+    std::unique_ptr<TForm1> window;
+
+    explicit Fixture(const std::function<void(TariffStore&)>& prepare) {
+        prepare(store);
+        window =
+            std::make_unique<TForm1>(store.storage, messenger, keyboard,
+                                     StartupOptions{store.data.dataPath(), store.data.settingsPath(), 0});
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            throw std::runtime_error("the main window did not become active");
+        window->findChild<QAction*>("N3")->trigger();
+    }
+    QTableView* grid(int k) { return window->findChild<QTableView*>(QString("DBGrid%1").arg(k)); }
+    // The texts a grid shows in the column with this caption.
+    QStringList column(int k, const QString& caption) {
+        QAbstractItemModel* model = grid(k)->model();
+        int c = 0;
+        while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != caption)
+            ++c;
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, c).data().toString();
+        return texts;
+    }
+    void recalculate() { window->findChild<QAction*>("N26")->trigger(); }
+};
+
+} // namespace
+
+class RecalculationWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void recalculatesTheCurrentListAndShowsItAgain() {
+        Fixture f([](TariffStore& s) {
+            s.addList({.list = 1});
+            s.addItem(1, {.nom = 9});
+            s.addItem(1, {.nom = 12, .mkat = 1});
+            s.addList({.list = 2});
+            s.addItem(2, {.nom = 4, .summa = 1});
+        });
+        f.recalculate();
+        QCOMPARE(f.messenger.shown, QStringList());
+        QCOMPARE(f.column(3, "Номер ПО"), QStringList({"1", "2"}));
+        QCOMPARE(f.column(3, "Стоимость"), QStringList({"2,39", "1,64"}));
+        QCOMPARE(f.column(2, "Сумма"), QStringList({"4,03", "0"}));
+        QCOMPARE(f.grid(2)->currentIndex().row(), 0);
+        QCOMPARE(f.grid(3)->currentIndex().row(), 0);
+        QVERIFY(f.grid(3)->updatesEnabled());
+    }
+
+    void tellsWhyAListCannotBeRecalculatedAndLeavesIt() {
+        Fixture f([](TariffStore& s) {
+            s.addList({.list = 1, .kind = 2, .direction = 2, .amount = 7});
+            s.addItem(1, {.nom = 3, .mas = 30, .summa = 3});
+            s.addItem(1, {.nom = 5, .surname = "Петров", .mas = 60, .summa = 4});
+        });
+        f.recalculate();
+        QCOMPARE(f.messenger.shown.size(), 1);
+        QVERIFY(f.messenger.shown.first().startsWith("Отправление № 5 «Петров». Стоимость не рассчитана"));
+        QCOMPARE(f.column(3, "Номер ПО"), QStringList({"3", "5"}));
+        QCOMPARE(f.column(3, "Стоимость"), QStringList({"3", "4"}));
+        QCOMPARE(f.column(2, "Сумма"), QStringList({"7"}));
+        QVERIFY(f.grid(3)->updatesEnabled());
+    }
+
+    void anEmptyListHasNothingToRecalculate() {
+        Fixture f([](TariffStore& s) { s.addList({.list = 1}); });
+        f.recalculate();
+        QCOMPARE(f.messenger.shown, QStringList({"У вас нечего рассчитывать!!!"}));
+    }
+};
+
+QTEST_MAIN(RecalculationWindowTest)
+#include "recalculation_window_test.moc"
