@@ -1,7 +1,8 @@
 // tarvella-cli: the operations of Tarvella for scripts, without windows.
 #include "core/cli.h"
+#include "documents/dispatch_list_pdf.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
@@ -32,11 +33,23 @@ QString promptPassword() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Standard error carries the tool's own messages only, for scripts to read:
+    // Qt's notes about the environment stay out of it.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    // Fonts for the PDF need Qt's painting, which needs no screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     CliContext context;
     context.executableDir = QCoreApplication::applicationDirPath();
     context.passwordSet = qEnvironmentVariableIsSet("TARVELLA_PASSWORD");
     context.passwordFromEnvironment = qEnvironmentVariable("TARVELLA_PASSWORD");
+    context.writePdf = [](const QList<QStringList>& pages, const QString& path, const QString& title) {
+        saveDispatchListPdf(pages, path, title);
+    };
     if (isatty(STDIN_FILENO))
         context.askPassword = promptPassword;
     QTextStream out(stdout);

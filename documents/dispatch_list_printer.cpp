@@ -1,83 +1,21 @@
 #include "documents/dispatch_list_printer.h"
 
-#include "core/common.h"
 #include "core/errors.h"
 #include "core/messenger.h"
 #include "documents/file_writing.h"
 #include "documents/wait_cursor.h"
 
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-
-// Eleven pixels at 96 dots per inch, the size the forms were laid out for.
-constexpr qreal kNominalPointSize = 8.25;
-
-// Margins of a PDF sheet; a printer keeps its own.
-constexpr qreal kPdfMarginMm = 10;
-
-// The font of the printout: Liberation Mono, metric-compatible with the Courier the
-// forms were laid out in.
-QFont dispatchListFont(qreal pointSize) {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSizeF(pointSize);
-    return font;
-}
-
-} // namespace
-
-DispatchListPainter::DispatchListPainter(const QList<QStringList>& pages, QPagedPaintDevice& device)
-    : m_device(device), m_font(dispatchListFont(kNominalPointSize)) {
-    qsizetype widest = kPrintLineWidth;
-    for (const QStringList& page : pages)
-        for (const QString& line : page)
-            widest = std::max(widest, line.size());
-    const QString widestLine(widest, u'M');
-    QFontMetricsF metrics(m_font, &device);
-    while (metrics.horizontalAdvance(widestLine) > device.width() && m_font.pointSizeF() > 1) {
-        m_font.setPointSizeF(m_font.pointSizeF() * 0.98);
-        metrics = QFontMetricsF(m_font, &device);
-    }
-    m_lineHeight = metrics.lineSpacing();
-    m_ascent = metrics.ascent();
-    m_linesPerSheet = std::max(1, int(device.height() / m_lineHeight));
-}
-
-bool DispatchListPainter::paint(QPainter& painter, const QList<QStringList>& pages,
-                                const Progress& progress) const {
-    painter.setFont(m_font);
-    painter.setPen(Qt::black);
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            m_device.newPage();
-        int row = 0;
-        for (const QString& line : pages[p]) {
-            if (row == m_linesPerSheet) {
-                m_device.newPage();
-                row = 0;
-            }
-            painter.drawText(QPointF(0, row * m_lineHeight + m_ascent), line);
-            ++row;
-        }
-        if (progress && !progress(p + 1))
-            return false;
-    }
-    return true;
-}
 
 void printDispatchList(const QList<QStringList>& pages, QPrinter& printer,
                        const DispatchListPainter::Progress& progress) {
@@ -94,31 +32,6 @@ void printDispatchList(const QList<QStringList>& pages, QPrinter& printer,
         if (progress && !progress(p + 1))
             return;
     }
-}
-
-void saveDispatchListPdf(const QList<QStringList>& pages, const QString& path, const QString& title,
-                         const DispatchListPainter::Progress& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw UserError(fileWriteError(path, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Tarvella"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
-                                         QPageLayout::Millimeter));
-        const DispatchListPainter sheets(pages, writer);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw UserError(fileWriteError(path, file.errorString()));
-        const bool complete = sheets.paint(painter, pages, progress);
-        painter.end();
-        if (!complete)
-            return; // the unfinished file is discarded
-    }
-    if (!file.commit())
-        throw UserError(fileWriteError(path, file.errorString()));
 }
 
 DispatchListPreview::DispatchListPreview(const QList<QStringList>& pages, const QString& title,
@@ -139,7 +52,7 @@ DispatchListPreview::DispatchListPreview(const QList<QStringList>& pages, const 
     });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &DispatchListPreview::showSheetNumber);
 
-    auto* tools = new QToolBar(this);
+    auto* tools = m_tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [&](const char* name, const QString& text, auto slot) {
         QAction* action = tools->addAction(text);
@@ -220,6 +133,9 @@ void DispatchListPreview::withProgress(
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     WaitCursor busy;
+    // The progress window lets events through: no second command may start meanwhile.
+    m_tools->setEnabled(false);
+    const auto enableTools = qScopeGuard([this] { m_tools->setEnabled(true); });
     work([&progress](qsizetype done) {
         progress.setValue(int(done));
         return !progress.wasCanceled();

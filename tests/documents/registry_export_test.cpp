@@ -176,6 +176,25 @@ TEST_F(RegistryExportTest, ATextThatWouldSplitItsFieldIsRefusedAndNothingIsWritt
     }
 }
 
+// Long lists are written a batch of rows at a time: a text far down the list is
+// refused all the same.
+TEST_F(RegistryExportTest, ATextFarDownALongListIsRefused) {
+    const qint64 list = addList(5, 0, 1);
+    Storage::Transaction transaction(storage);
+    for (int nom = 1; nom <= 3000; ++nom)
+        storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to, Comments) VALUES (5, ?, 'Иванов', ?)",
+                     {nom, nom == 2500 ? "до 10:00; звонить" : ""});
+    transaction.commit();
+    try {
+        registry::exportRegistry(storage, list, data.dataPath(), archivePath());
+        ADD_FAILURE() << "the list was exported";
+    } catch (const UserError& e) {
+        EXPECT_TRUE(e.message().contains("отправления № 2500")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(registryPath()));
+    EXPECT_FALSE(QFileInfo::exists(archivePath()));
+}
+
 TEST_F(RegistryExportTest, AFolderThatCannotBeWrittenLeavesTheEarlierFiles) {
     const qint64 list = addList(5, 12.5, 1);
     addItems(5);
