@@ -4,6 +4,7 @@
 //
 //   bench_completion [clients]      (default 1000000)
 
+#include "bench/bench_store.h"
 #include "core/storage.h"
 #include "reference/client_lookup.h"
 
@@ -115,11 +116,8 @@ void compare(const char* what, size_t searches, const std::function<qint64(size_
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int clients = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    const QString dataPath = QDir(dir.path()).filePath("Data");
-    Storage::create(dataPath);
-    Storage storage;
-    storage.openAll(dataPath);
+    BenchStore bench;
+    Storage& storage = bench.storage;
 
     std::mt19937 random(20260101);
     std::vector<QString> surnames;

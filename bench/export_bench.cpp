@@ -4,6 +4,7 @@
 //   bench_export [items] [runs]
 
 #include "core/errors.h"
+#include "bench/bench_store.h"
 #include "core/storage.h"
 #include "documents/file_writing.h"
 #include "documents/registry_export.h"
@@ -79,10 +80,6 @@ qint64 fillList(Storage& storage, int itemCount) {
     return list;
 }
 
-double milliseconds(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // Reads every exported field of the list's items with one query, as the export does.
 void readRows(Storage& storage) {
     QSqlQuery q =
@@ -106,19 +103,17 @@ int main(int argc, char** argv) {
     const int itemCount = argc > 1 ? QString(argv[1]).toInt() : 100000;
     const int runs = argc > 2 ? QString(argv[2]).toInt() : 3;
     try {
-        QTemporaryDir dir;
-        const QString dataPath = dir.filePath("Data");
-        Storage::create(dataPath);
-        Storage storage;
-        storage.openAll(dataPath);
+        BenchStore bench;
+        Storage& storage = bench.storage;
+        const QString& dataPath = bench.dataPath;
         storage.exec("INSERT INTO Spo.FIRM_N (UNN, Firm_N, TEL_OTPR, EL_ADR) "
                      "VALUES ('999000001', 'Бенчмарк', '375170000001', 'post@example.by')");
         storage.exec("INSERT INTO Tarify.T_po (I_po, I_pb, I_pz, Tpo) VALUES (2, 2, 22, 'Письмо заказное')");
         const qint64 list = fillList(storage, itemCount);
 
-        const QString archive = dir.filePath("Reestr.zip");
+        const QString archive = bench.dir.filePath("Reestr.zip");
         const QString registryFile = QDir(registry::exportFolder(dataPath)).filePath(registry::kFileName);
-        const QString copy = dir.filePath("copy");
+        const QString copy = bench.dir.filePath("copy");
         double bestRegistry = 1e300, bestRegistryBaseline = 1e300;
         double bestExport = 1e300, bestExportBaseline = 1e300;
         QByteArray registryBytes, archiveBytes;

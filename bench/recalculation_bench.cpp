@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/session.h"
+#include "bench/bench_store.h"
 #include "core/storage.h"
 #include "tariffs/list_recalculation.h"
 
@@ -121,10 +122,6 @@ void resetItems(Storage& storage, bool gaps) {
     storage.exec(gaps ? "UPDATE Dept.Spo SET Summa = 0, Nom = 2 * Nom + 1" : "UPDATE Dept.Spo SET Summa = 0");
 }
 
-double milliseconds(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,11 +129,8 @@ int main(int argc, char** argv) {
     const int itemCount = argc > 1 ? QString(argv[1]).toInt() : 100000;
     const int runs = argc > 2 ? QString(argv[2]).toInt() : 5;
     try {
-        QTemporaryDir dir;
-        const QString dataPath = dir.filePath("Data");
-        Storage::create(dataPath);
-        Storage storage;
-        storage.openAll(dataPath);
+        BenchStore bench;
+        Storage& storage = bench.storage;
         fillTariffs(storage);
         const std::vector<qint64> lists = fillLists(storage, itemCount);
         std::printf("%d items in %zu lists:\n", itemCount, lists.size());

@@ -1,8 +1,4 @@
-#include "core/keyboard.h"
-#include "core/main_window.h"
-#include "core/storage.h"
-#include "support/scripted_messenger.h"
-#include "support/test_data.h"
+#include "support/main_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,29 +10,8 @@
 
 namespace {
 
-// A main window over a fresh copy of the installation data.
-struct Fixture {
-    TestData data;
-    Storage storage;
-    ScriptedMessenger messenger;
-    KeyboardLayouts keyboard;
-    std::unique_ptr<TForm1> window;
-
-    // prepare runs on the store before the window starts, e.g. to change the organisation.
-    explicit Fixture(const std::function<void(Storage&)>& prepare = {}) {
-        storage.openAll(data.dataPath());
-        if (prepare)
-            prepare(storage);
-        window = std::make_unique<TForm1>(storage, messenger, keyboard,
-                                          StartupOptions{data.dataPath(), data.settingsPath(), 0});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            throw std::runtime_error("the main window did not become active");
-    }
-    QTableView* grid(int k) { return window->findChild<QTableView*>(QString("DBGrid%1").arg(k)); }
-    QAction* action(const char* name) { return window->findChild<QAction*>(name); }
-    void trigger(const char* name) { action(name)->trigger(); }
+struct Fixture : MainWindowFixture {
+    using MainWindowFixture::MainWindowFixture;
     QStringList captions(int k) {
         QStringList out;
         auto* model = grid(k)->model();

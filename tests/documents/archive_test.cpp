@@ -33,32 +33,7 @@ struct ArchiveTest : DocumentTest {
                              {"Amount", 5.67},
                              {"Pr", 2},
                              {"N_po", 1}});
-        insert("Dept.Spo", {{"List", 1},
-                            {"Nom", 1},
-                            {"F_to", "Иванов"},
-                            {"I_to", "Иван"},
-                            {"O_to", "Иванович"},
-                            {"Iso", "BY"},
-                            {"To_str", "Беларусь"},
-                            {"Ind", "220030"},
-                            {"Ind_name", "Минск 30"},
-                            {"Obl_to", "Минская"},
-                            {"Raion_to", "Минский"},
-                            {"Gor_to", "Минск"},
-                            {"Ul_to", "Ленина"},
-                            {"K_to", "2"},
-                            {"Dom_to", "15"},
-                            {"Kv_to", "7"},
-                            {"N_tpo", 0},
-                            {"Tip", 2},
-                            {"Uved", 2},
-                            {"Mkat", 2},
-                            {"Otpr", 1},
-                            {"Vruch", 0},
-                            {"Mas", 20.5},
-                            {"Cena", 100.25},
-                            {"Summa", 3.75},
-                            {"Comments", "not archived"}});
+        insert("Dept.Spo", withFields(domesticItem(1), {{"Comments", "not archived"}}));
         insert("Dept.Spo",
                {{"List", 1}, {"Nom", 2}, {"F_to", "ООО «Ромашка»"}, {"Mas", 1500}, {"Summa", 1.92}});
         insert("Dept.Spo", {{"List", 9}, {"Nom", 1}, {"F_to", "Сирота"}});

@@ -1,15 +1,11 @@
-#include "core/keyboard.h"
-#include "core/main_window.h"
-#include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list_printer.h"
-#include "support/scripted_messenger.h"
-#include "support/test_data.h"
+#include "support/main_window_fixture.h"
+#include "support/modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -22,29 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Runs action, which opens a modal window, and hands that window to handle once it
-// shows; handle must close it. A window that never shows fails the test.
-void onModal(const std::function<void(QWidget*)>& handle, const std::function<void()>& action) {
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            poll.stop();
-            shown = true;
-            handle(modal);
-        } else if (waited.elapsed() > 5000) {
-            poll.stop();
-            QFAIL("no modal window appeared");
-        }
-    });
-    poll.start();
-    action();
-    QVERIFY(shown);
-}
 
 // Answers a file dialog as a person does, by typing the path's file name into the
 // name box of its folder; an empty path cancels the dialog.
@@ -63,28 +36,18 @@ void answerFileDialog(QWidget* modal, const QString& path) {
 }
 
 // The main window in the lists view over a list of 20 items and an empty list.
-struct Fixture {
-    TestData data;
-    Storage storage;
-    ScriptedMessenger messenger;
-    KeyboardLayouts keyboard;
-    std::unique_ptr<TForm1> window;
-
-    Fixture() {
-        storage.openAll(data.dataPath());
-        storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES "
+struct Fixture : MainWindowFixture {
+    Fixture()
+        : MainWindowFixture([](Storage& s) {
+              s.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES "
                      "(1, '999000001', '2026-03-05', 38.4, 2, 1), (2, '999000001', '2026-03-05', 0, 2, 1)");
-        for (int nom = 1; nom <= 20; ++nom)
-            storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to, Gor_to, Mas, Summa) VALUES (1, ?, ?, "
+              for (int nom = 1; nom <= 20; ++nom)
+                  s.exec("INSERT INTO Dept.Spo (List, Nom, F_to, Gor_to, Mas, Summa) VALUES (1, ?, ?, "
                          "'Минск', 20, 1.92)",
                          {nom, QString("Иванов %1").arg(nom)});
-        window = std::make_unique<TForm1>(storage, messenger, keyboard,
-                                          StartupOptions{data.dataPath(), data.settingsPath(), 0});
-        window->show();
-        window->findChild<QAction*>("N3")->trigger();
+          }) {
+        trigger("N3");
     }
-    QTableView* grid(int k) { return window->findChild<QTableView*>(QString("DBGrid%1").arg(k)); }
-    void trigger(const char* name) { window->findChild<QAction*>(name)->trigger(); }
     int rows(const char* table) {
         return storage.scalar(QString("SELECT COUNT(*) FROM Dept.%1").arg(table)).toInt();
     }
@@ -141,7 +104,7 @@ private slots:
     void exportAsksWhereAndAddsTheExtension() {
         Fixture f;
         const QString registry = QDir(f.data.dataPath()).filePath("Out/Reestr.csv");
-        onModal(
+        whileModal(
             [&](QWidget* modal) {
                 QCOMPARE(modal->objectName(), "SDialog1");
                 QCOMPARE(modal->windowTitle(), "Выгрузка реестра");
@@ -152,13 +115,13 @@ private slots:
             [&] { f.trigger("N22"); });
         QVERIFY(!QFileInfo::exists(registry));
 
-        onModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr")); },
+        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr")); },
                 [&] { f.trigger("N22"); });
         QVERIFY(QFileInfo(registry).size() > 0);
         QVERIFY(QFileInfo(f.inRoot("Reestr.zip")).size() > 0);
 
         // The chosen name gets the extension even when it has it already.
-        onModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr.zip")); },
+        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr.zip")); },
                 [&] { f.trigger("N22"); });
         QVERIFY(QFileInfo::exists(f.inRoot("Reestr.zip.zip")));
         QCOMPARE(f.messenger.shown, QStringList());
@@ -167,13 +130,13 @@ private slots:
     void printingShowsThePagesAndSavesThemAsPdf() {
         Fixture f;
         const QString pdf = f.inRoot("Список 1.pdf");
-        onModal(
+        whileModal(
             [&](QWidget* modal) {
                 auto* preview = qobject_cast<DispatchListPreview*>(modal);
                 QVERIFY(preview);
                 // Twenty five-line items: sixteen on the first page, four on the second.
                 QCOMPARE(preview->preview()->pageCount(), 2);
-                onModal([&](QWidget* dialog) { answerFileDialog(dialog, pdf); },
+                whileModal([&](QWidget* dialog) { answerFileDialog(dialog, pdf); },
                         [&] { preview->findChild<QAction*>("pdfAction")->trigger(); });
                 preview->reject();
             },

@@ -19,6 +19,11 @@ struct DocumentTest : ::testing::Test {
     qint64 insert(const QString& table, const QVariantMap& fields);
 };
 
+// A domestic item of a list with every address and pricing field filled.
+QVariantMap domesticItem(int list);
+// fields with more values put over them.
+QVariantMap withFields(QVariantMap fields, const QVariantMap& more);
+
 // The bytes of a file, or an empty array when there is none.
 QByteArray readFile(const QString& path);
 

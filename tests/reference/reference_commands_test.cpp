@@ -1,9 +1,5 @@
-#include "core/keyboard.h"
-#include "core/main_window.h"
-#include "core/storage.h"
+#include "support/main_window_fixture.h"
 #include "support/modal.h"
-#include "support/scripted_messenger.h"
-#include "support/test_data.h"
 #include "support/typing.h"
 
 #include <QAction>
@@ -16,27 +12,8 @@ namespace {
 
 const QString kDeletion = "Сейчас будет удалена выделенная запись!\r      Вы подтверждаете УДАЛЕНИЕ!?";
 
-// A main window over a fresh copy of the installation data.
-struct Fixture {
-    TestData data;
-    Storage storage;
-    ScriptedMessenger messenger;
-    KeyboardLayouts keyboard;
-    std::unique_ptr<TForm1> window;
-
-    // prepare runs on the store before the window starts.
-    explicit Fixture(const std::function<void(Storage&)>& prepare = {}) {
-        storage.openAll(data.dataPath());
-        if (prepare)
-            prepare(storage);
-        window = std::make_unique<TForm1>(storage, messenger, keyboard,
-                                          StartupOptions{data.dataPath(), data.settingsPath(), 0});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            throw std::runtime_error("the main window did not become active");
-    }
-    void trigger(const char* name) { window->findChild<QAction*>(name)->trigger(); }
+struct Fixture : MainWindowFixture {
+    using MainWindowFixture::MainWindowFixture;
     QTableView* grid() { return window->findChild<QTableView*>("DBGrid1"); }
     int count(const char* table) {
         return storage.scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/keyboard.h"
+#include "core/main_window.h"
+#include "core/storage.h"
+#include "support/scripted_messenger.h"
+#include "support/test_data.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// The main window over a fresh copy of the installation data, shown and active,
+// its message boxes answered by a ScriptedMessenger.
+struct MainWindowFixture {
+    TestData data;
+    Storage storage;
+    ScriptedMessenger messenger;
+    KeyboardLayouts keyboard;
+    std::unique_ptr<TForm1> window;
+
+    // prepare runs on the store before the window starts, e.g. to put lists into it.
+    explicit MainWindowFixture(const std::function<void(Storage&)>& prepare = {}) {
+        storage.openAll(data.dataPath());
+        if (prepare)
+            prepare(storage);
+        window = std::make_unique<TForm1>(storage, messenger, keyboard,
+                                          StartupOptions{data.dataPath(), data.settingsPath(), 0});
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            throw std::runtime_error("the main window did not become active");
+    }
+    QTableView* grid(int k) { return window->findChild<QTableView*>(QString("DBGrid%1").arg(k)); }
+    QAction* action(const char* name) { return window->findChild<QAction*>(name); }
+    void trigger(const char* name) { action(name)->trigger(); }
+};
