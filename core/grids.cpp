@@ -65,8 +65,11 @@ GridQuery clients(bool showAccount) {
     for (const char* name : {"F_to", "I_to", "O_to", "Ind", "Ind_name", "Obl_to", "Raion_to", "Gor_to", "Ul_to",
                              "Dom_to", "K_to", "Kv_to", "Vip", "TEL_POL", "EL_ADR"})
         columns.push_back(f(name));
-    // Shown in the order of the client key.
-    return build(spo("KLIENT"), columns, "ORDER BY t.L_sh, t.F_to, t.I_to, t.O_to, t.Iso");
+    // Shown in the order of the client key, read along its index so that a large
+    // base opens without sorting it first.
+    return build(spo("KLIENT"), columns,
+                 "ORDER BY ifnull(t.L_sh, ''), ifnull(t.F_to, ''), ifnull(t.I_to, ''), ifnull(t.O_to, ''), "
+                 "ifnull(t.Iso, '')");
 }
 
 GridQuery organisation() {

@@ -63,6 +63,11 @@ public:
     // The same for surname, first name and patronymic; the text is the patronymic.
     std::optional<NameCompletion> patronymic(const QString& surname, const QString& firstName,
                                              const QString& typed);
+    // A client whose account number (L_sh) begins with typed; the text is the account.
+    std::optional<NameCompletion> account(const QString& typed);
+    // Limits the client searches above to the clients of one direction (I_strana), as the item entry
+    // window offers only the addressees its list can go to; 0, the default, searches every client.
+    void limitToDirection(int direction) { m_direction = direction; }
 
     // A country whose name begins with typed; with Pr_land set, only among the
     // countries of that direction.
@@ -76,12 +81,18 @@ private:
     // end and whether its filter is set.
     static constexpr int kCountryShape = 1 << 8;
     static constexpr int kSettlementShape = 1 << 9;
+    static constexpr int kAccountShape = 1 << 10;
+    static constexpr int kDirectionShape = 1 << 11;
 
     std::optional<NameCompletion> names(const QStringList& prefixes);
+    // Adds the direction the client searches are limited to, if any, to a statement's conditions, and
+    // returns the shape bit that tells such a statement from the unlimited one.
+    int limitDirection(QStringList& conditions, QVariantList& values) const;
     // The statement of a shape, prepared from sql() on first use, executed with values
     // bound. The caller reads its rows and finishes it.
     QSqlQuery& execute(int shape, const std::function<QString()>& sql, const QVariantList& values);
 
     Storage& m_storage;
     std::map<int, QSqlQuery> m_statements;
+    int m_direction = 0;
 };
