@@ -4,6 +4,7 @@
 #include "core/messenger.h"
 #include "core/session.h"
 #include "core/storage.h"
+#include "lists/item_entry_window.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
 #include "lists/list_header_dialog.h"
@@ -118,7 +119,7 @@ ListViewChange ListViewCommands::addItem(qint64 listRow) {
     ListHeader list = readListHeader(m_storage, listRow);
     ItemRecord record = newItemRecord(m_storage, m_session, list);
     Tdog(m_session, list.Dog);
-    if (!openItemEntryWindow(record, "Ввод нового отправления"))
+    if (!openItemEntryWindow(record, list, "Ввод нового отправления"))
         return {};
     return {true, listRow};
 }
@@ -129,18 +130,24 @@ ListViewChange ListViewCommands::editItem(qint64 listRow, qint64 itemRow) {
         return {};
     }
     ItemRecord record = loadItemRecord(m_storage, itemRow);
-    Tdog(m_session, readListHeader(m_storage, listRow).Dog);
-    if (!openItemEntryWindow(record, "Редактирование отправления"))
+    const ListHeader list = readListHeader(m_storage, listRow);
+    Tdog(m_session, list.Dog);
+    if (!openItemEntryWindow(record, list, "Редактирование отправления"))
         return {};
     return {true, listRow};
 }
 
-bool ListViewCommands::openItemEntryWindow(ItemRecord& record, const QString& caption) {
-    // TForm7 (addressee from the client base) or, when NoAdrControl is set, TForm8
-    // (typed address) opens here with the caption, edits the record and stores it
-    // on OK. Neither window is part of this version yet.
-    Q_UNUSED(record);
-    Q_UNUSED(caption);
-    m_messenger.information(m_window, kItemEntryMissing);
-    return false;
+bool ListViewCommands::openItemEntryWindow(ItemRecord& record, const ListHeader& list,
+                                           const QString& caption) {
+    // With the addressee control switched off, TForm8 (typed address) opens here; it
+    // is not part of this version yet.
+    if (m_session.NoAdrControl != 0) {
+        m_messenger.information(m_window, kItemEntryMissing);
+        return false;
+    }
+    if (!m_itemEntry)
+        m_itemEntry = new TForm7(m_storage, m_session, m_messenger, m_window);
+    m_itemEntry->prepare(record, list, caption);
+    m_itemEntry->exec();
+    return m_itemEntry->storedAny();
 }

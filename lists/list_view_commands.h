@@ -7,7 +7,9 @@ class Messenger;
 class QWidget;
 class Storage;
 class TForm6;
+class TForm7;
 struct ItemRecord;
+struct ListHeader;
 struct Session;
 
 // Where the lists view stands when a command of its popup menu runs.
@@ -43,10 +45,11 @@ private:
     ListViewChange editItem(qint64 listRow, qint64 itemRow);
     // Shows the header dialog and reports the list it stored, if any.
     ListViewChange F6OK();
-    // Opens the item entry window on a prepared item: with an addressee from the
-    // client base, or with a typed address when the organisation switched the
-    // addressee control off. True when the operator confirmed and the item was stored.
-    bool openItemEntryWindow(ItemRecord& record, const QString& caption);
+    // Opens the item entry window on a prepared item of the list: with an addressee
+    // from the client base, or with a typed address when the organisation switched
+    // the addressee control off. True when an item was stored, with "Ok" or with
+    // "Следующее" (the window stores the items itself).
+    bool openItemEntryWindow(ItemRecord& record, const ListHeader& list, const QString& caption);
     TForm6* dialog();
 
     Storage& m_storage;
@@ -54,4 +57,5 @@ private:
     Messenger& m_messenger;
     QWidget* m_window;
     QPointer<TForm6> m_dialog;
+    QPointer<TForm7> m_itemEntry;
 };

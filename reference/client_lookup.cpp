@@ -83,13 +83,15 @@ std::optional<NameCompletion> ClientLookup::names(const QStringList& prefixes) {
     QVariantList values;
     const int ends = bindRanges(prefixes, values);
     const int depth = int(prefixes.size());
+    QStringList conditions = rangeConditions(folded.mid(0, depth), ends);
+    const int limited = limitDirection(conditions, values);
     // In the order of the names index, so that the first hit is the first entry of the range.
     QSqlQuery& query = execute(
-        depth << 3 | ends,
+        depth << 3 | ends | limited,
         [&] {
             return QString("SELECT ID_kl, %1 FROM Spo.KLIENT WHERE %2 "
                            "ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1")
-                .arg(columns[depth - 1], rangeConditions(folded.mid(0, depth), ends).join(" AND "));
+                .arg(columns[depth - 1], conditions.join(" AND "));
         },
         values);
     std::optional<NameCompletion> hit;
@@ -110,6 +112,37 @@ std::optional<NameCompletion> ClientLookup::firstName(const QString& surname, co
 std::optional<NameCompletion> ClientLookup::patronymic(const QString& surname, const QString& firstName,
                                                        const QString& typed) {
     return names({surname, firstName, typed});
+}
+
+std::optional<NameCompletion> ClientLookup::account(const QString& typed) {
+    QVariantList values;
+    const int ends = bindRanges({typed}, values);
+    // Account numbers are mostly digits, which have no case: their range is then found on the stored
+    // account along the client key's index. Only an account typed with letters needs the folded form.
+    const bool caseless = typed.toUpper() == typed.toLower();
+    const QString expression = caseless ? "L_sh" : "tv_fold(L_sh)";
+    QStringList conditions = rangeConditions({expression}, ends);
+    const int limited = limitDirection(conditions, values);
+    QSqlQuery& query = execute(
+        kAccountShape | ends << 1 | int(caseless) << 2 | limited,
+        [&] {
+            return "SELECT ID_kl, L_sh FROM Spo.KLIENT WHERE " + conditions.join(" AND ") + " ORDER BY " +
+                   expression + ", ID_kl LIMIT 1";
+        },
+        values);
+    std::optional<NameCompletion> hit;
+    if (query.next())
+        hit = NameCompletion{query.value(0).toLongLong(), query.value(1).toString()};
+    query.finish();
+    return hit;
+}
+
+int ClientLookup::limitDirection(QStringList& conditions, QVariantList& values) const {
+    if (m_direction == 0)
+        return 0;
+    conditions << "I_strana = ?";
+    values << m_direction;
+    return kDirectionShape;
 }
 
 std::optional<CountryRow> ClientLookup::country(const QString& typed, const QString& Pr_land) {

@@ -245,12 +245,14 @@ private slots:
         QCOMPARE(f.grid(3)->currentIndex().row(), 1);
     }
 
-    void itemCommandsPrepareTheItemAndSayEntryIsNotAvailable() {
+    void typedAddressItemCommandsPrepareTheItemAndSayEntryIsNotAvailable() {
         Fixture f([](Storage& s) {
             insertList(s, 1, 2, 1, 1);
             insertList(s, 2);
             insertItem(s, 1, 4);
         });
+        // The addressee control is off: items would be entered with a typed address.
+        f.session().NoAdrControl = 1;
         f.command(3, "N9");
         QCOMPARE(f.messenger.shown, QStringList{kItemEntryMissing});
         QCOMPARE(f.session().ListMode, 1);

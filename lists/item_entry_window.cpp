@@ -1,0 +1,783 @@
+#include "lists/item_entry_window.h"
+
+#include "core/common.h"
+#include "core/errors.h"
+#include "core/messenger.h"
+#include "core/number_text.h"
+#include "core/session.h"
+#include "lists/item_save.h"
+#include "reference/client_card.h"
+#include "reference/entry_fields.h"
+#include "tariffs/postage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSurnameMissing = "Введите фамилию адресата!!!";
+const QString kWeightMissing = "Введите вес ПО!!!";
+const QString kWeightCaption = "Вес ПО";
+const QString kCashOnDeliveryCaption = "Наложеный платеж";
+const QString kDeclaredValueCaption = "Ценность руб.";
+
+// The kind of item that is priced only by the list recalculation.
+constexpr int kFixedPriceKind = 9;
+// The notice that may carry a special mark.
+constexpr int kRegisteredNotice = 2;
+constexpr int kDomestic = 1;
+constexpr int kNameLength = 25;
+constexpr int kAccountLength = 9;
+// Long enough for any weight or amount.
+constexpr int kNumberLength = 15;
+
+QLineEdit* lineEdit(const char* name) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    return edit;
+}
+
+QGroupBox* group(const char* name, const QString& title, QWidget* content, QWidget* extra = nullptr) {
+    auto* box = new QGroupBox(title);
+    box->setObjectName(name);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->addWidget(content);
+    if (extra)
+        layout->addWidget(extra);
+    return box;
+}
+
+QLabel* redLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet("color: red");
+    return label;
+}
+
+int chosenKey(const QComboBox* box) {
+    return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
+}
+
+// Shows the entry of a stored code; an empty or unknown code shows none.
+void select(QComboBox* box, const QVariant& value) {
+    QSignalBlocker blocker(box);
+    const bool empty = value.isNull() || value.toString().trimmed().isEmpty();
+    box->setCurrentIndex(empty ? -1 : box->findData(storedCode(value)));
+}
+
+void fill(QComboBox* box, const QList<LookupEntry>& entries) {
+    QSignalBlocker blocker(box);
+    box->clear();
+    for (const LookupEntry& entry : entries)
+        box->addItem(entry.text, entry.key);
+}
+
+QString numberText(const QVariant& value) {
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return {};
+    return generalNumberText(storedNumber(value));
+}
+
+} // namespace
+
+TForm7::TForm7(Storage& storage, Session& session, Messenger& messenger, QWidget* parent)
+    : QDialog(parent), m_storage(storage), m_session(session), m_messenger(messenger), m_clients(storage),
+      m_lookup(storage) {
+    setObjectName("TForm7");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    buildControls();
+}
+
+void TForm7::buildControls() {
+    m_account = lineEdit("account");
+    setUpField(m_account, kAccountLength, KeyFilter::Name, false);
+    m_surname = lineEdit("surname");
+    m_firstName = lineEdit("firstName");
+    m_patronymic = lineEdit("patronymic");
+    for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
+        setUpField(name, kNameLength, KeyFilter::Name, true);
+    m_vip = new QCheckBox("VIP");
+    m_vip->setObjectName("vip");
+    m_phone = lineEdit("phone");
+    setUpField(m_phone, kPhoneLength, KeyFilter::Digit, false);
+
+    auto* addressee = new QGroupBox("Адресат");
+    addressee->setObjectName("addresseeGroup");
+    auto* addresseeLayout = new QGridLayout(addressee);
+    const std::pair<const char*, QLineEdit*> names[] = {
+        {"Л/сч", m_account}, {"Фамилия", m_surname}, {"Имя", m_firstName}, {"Отчество", m_patronymic}};
+    int column = 0;
+    for (auto [caption, edit] : names) {
+        addresseeLayout->addWidget(new QLabel(caption), 0, column);
+        addresseeLayout->addWidget(edit, 1, column++);
+    }
+    addresseeLayout->setColumnStretch(0, 2);
+    for (int k = 1; k <= 3; ++k)
+        addresseeLayout->setColumnStretch(k, 5);
+    auto* phone = new QHBoxLayout;
+    phone->addWidget(m_vip);
+    phone->addStretch();
+    phone->addWidget(new QLabel("Телефон"));
+    phone->addWidget(redLabel("+"));
+    phone->addWidget(m_phone);
+    addresseeLayout->addLayout(phone, 2, 0, 1, 4);
+
+    // The address is the client's: shown, never typed here.
+    auto* address = new QGroupBox("Адрес ПО");
+    address->setObjectName("addressGroup");
+    address->setEnabled(false);
+    auto* addressLayout = new QGridLayout(address);
+    const std::tuple<const char*, const char*, const char*, int, int, int> places[] = {
+        {"Ind", "postcode", "Индекс", 0, 0, 1},   {"Ind_name", "postOffice", "ОПС доставки", 0, 1, 2},
+        {"Obl_to", "region", "Область", 0, 3, 1}, {"Raion_to", "district", "Район", 2, 0, 1},
+        {"Gor_to", "settlement", "НП", 2, 1, 2},  {"Ul_to", "street", "Улица", 2, 3, 1},
+        {"K_to", "building", "Корпус", 4, 0, 1},  {"Dom_to", "house", "Дом", 4, 1, 1},
+        {"Kv_to", "flat", "Квартира", 4, 2, 1}};
+    for (auto [field, name, caption, row, at, span] : places) {
+        QLineEdit* edit = lineEdit(name);
+        edit->setReadOnly(true);
+        m_addressFields.emplace_back(field, edit);
+        addressLayout->addWidget(new QLabel(caption), row, at, 1, span);
+        addressLayout->addWidget(edit, row + 1, at, 1, span);
+    }
+
+    m_country = lineEdit("country");
+    m_country->setReadOnly(true);
+    m_number = lineEdit("itemNumber");
+    m_category = new QComboBox;
+    m_category->setObjectName("category");
+    m_notice = new QComboBox;
+    m_notice->setObjectName("notice");
+    m_weight = lineEdit("weight");
+    m_weightUnit = new QLabel("кг.");
+    m_weightUnit->setObjectName("weightUnit");
+    m_cashOnDelivery = lineEdit("cashOnDelivery");
+    m_declaredValue = lineEdit("declaredValue");
+    for (QLineEdit* number : {m_weight, m_cashOnDelivery, m_declaredValue})
+        setUpField(number, kNumberLength, KeyFilter::Decimal, false);
+    m_marks = new QComboBox;
+    m_marks->setObjectName("specialMarks");
+    m_postage = lineEdit("postage");
+    m_postage->setReadOnly(true);
+    m_fragile = new QCheckBox("\"Осторожно!\"");
+    m_fragile->setObjectName("fragile");
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_vip, m_category, m_notice, m_marks, m_fragile})
+        enterMovesFocus(widget);
+
+    auto* countryGroup = group("countryGroup", "Страна назначения", m_country);
+    auto* numberGroup = group("numberGroup", "Номер ПО", m_number);
+    numberGroup->setEnabled(false);
+    auto* categoryGroup = group("categoryGroup", "Категория ПО", m_category);
+    auto* noticeGroup = group("noticeGroup", "Уведомление", m_notice);
+    m_weightGroup = group("weightGroup", "Вес ПО", m_weight, m_weightUnit);
+    m_cashOnDeliveryGroup = group("cashOnDeliveryGroup", kCashOnDeliveryCaption, m_cashOnDelivery);
+    m_declaredValueGroup = group("declaredValueGroup", kDeclaredValueCaption, m_declaredValue);
+    m_marksGroup = group("specialMarksGroup", "Особые отметки", m_marks);
+    auto* postageGroup = group("postageGroup", "Стоимость ПО", m_postage);
+
+    auto* item = new QGridLayout;
+    QWidget* left[] = {countryGroup, numberGroup, categoryGroup, noticeGroup};
+    QWidget* right[] = {m_weightGroup, m_cashOnDeliveryGroup, m_declaredValueGroup, m_marksGroup};
+    for (int row = 0; row < 4; ++row) {
+        item->addWidget(left[row], row, 0);
+        item->addWidget(right[row], row, 1);
+    }
+    item->addWidget(postageGroup, 4, 1);
+
+    m_compute = new QPushButton("Нажать !!!");
+    m_compute->setObjectName("compute");
+    auto* compute = new QHBoxLayout;
+    compute->addWidget(m_fragile);
+    compute->addStretch();
+    compute->addWidget(redLabel("Произвести рассчет стоимости ПО"));
+    compute->addWidget(m_compute);
+    item->addLayout(compute, 4, 0);
+
+    m_ok = new QPushButton("Ok");
+    m_ok->setObjectName("ok");
+    m_next = new QPushButton("Следующее");
+    m_next->setObjectName("next");
+    m_next->setEnabled(false);
+    m_cancel = new QPushButton("Cancel");
+    m_cancel->setObjectName("cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {m_ok, m_next, m_cancel})
+        buttons->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(addressee);
+    layout->addWidget(address);
+    layout->addLayout(item);
+    layout->addLayout(buttons);
+    setMinimumWidth(640);
+
+    QWidget* order[] = {m_account,  m_surname, m_firstName, m_patronymic,     m_vip,           m_phone,
+                        m_category, m_notice,  m_weight,    m_cashOnDelivery, m_declaredValue, m_marks,
+                        m_fragile,  m_compute, m_ok,        m_next,           m_cancel};
+    for (size_t k = 1; k < std::size(order); ++k)
+        setTabOrder(order[k - 1], order[k]);
+
+    // Installed after the field set-up, so that the patronymic sees Enter before it moves the focus on.
+    for (QLineEdit* field : {m_account, m_surname, m_firstName, m_patronymic})
+        field->installEventFilter(this);
+    connect(m_vip, &QCheckBox::toggled, this,
+            [this](bool on) { m_record.fields.insert("Vruch", on ? 1 : 0); });
+    connect(m_fragile, &QCheckBox::toggled, this,
+            [this](bool on) { m_record.fields.insert("Strana", on ? 1 : 0); });
+    connect(m_category, &QComboBox::activated, this, &TForm7::categoryChosen);
+    connect(m_notice, &QComboBox::activated, this, &TForm7::noticeChosen);
+    onExit(m_notice, ExitTiming::AtOnce, [this] { noticeChosen(); });
+    connect(m_marks, &QComboBox::activated, this,
+            [this] { m_record.fields.insert("Pravit", chosenKey(m_marks)); });
+    connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm7::cashOnDeliveryChanged);
+    onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
+    const std::pair<QLineEdit*, QString> numbers[] = {{m_weight, kWeightCaption},
+                                                      {m_cashOnDelivery, kCashOnDeliveryCaption},
+                                                      {m_declaredValue, kDeclaredValueCaption}};
+    for (const auto& [field, what] : numbers)
+        onExit(field, ExitTiming::Settled, [this, field, what] {
+            std::optional<double> value;
+            readNumber(field, what, value);
+        });
+    // The phone is judged once the focus has settled, and only on the item the operator left it on: a click
+    // on "Следующее" puts the next item, with its empty phone, on the window before that.
+    onExit(m_phone, ExitTiming::AtOnce, [this] { m_phoneLeftFor = m_itemSerial; });
+    onExit(m_phone, ExitTiming::Settled, [this] {
+        if (m_phoneLeftFor == m_itemSerial)
+            phoneLeft();
+    });
+    connect(m_compute, &QPushButton::clicked, this, &TForm7::compute);
+    connect(m_ok, &QPushButton::clicked, this, &TForm7::confirm);
+    connect(m_next, &QPushButton::clicked, this, &TForm7::saveAndNext);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// ---- opening
+
+void TForm7::prepare(const ItemRecord& record, const ListHeader& list, const QString& caption) {
+    setWindowTitle(caption);
+    m_list = list;
+    m_storedAny = false;
+    m_next->setEnabled(record.isNew());
+    try {
+        loadChoices();
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+    }
+    loadItem(record);
+}
+
+void TForm7::loadChoices() {
+    fill(m_category, categories(m_storage));
+    fill(m_notice, notices(m_storage));
+    fill(m_marks, specialMarks(m_storage));
+}
+
+void TForm7::loadItem(const ItemRecord& record) {
+    m_record = record;
+    ++m_itemSerial;
+    // A new addressee is looked up afresh.
+    m_client.reset();
+    m_lastLookup.clear();
+    const QVariantMap& f = record.fields;
+    const bool stored = !record.isNew();
+    const std::pair<QLineEdit*, const char*> addressee[] = {{m_account, "Unn"},
+                                                            {m_surname, "F_to"},
+                                                            {m_firstName, "I_to"},
+                                                            {m_patronymic, "O_to"},
+                                                            {m_phone, "TEL_POL"}};
+    for (auto [edit, field] : addressee)
+        edit->setText(stored ? f.value(field).toString().trimmed() : QString());
+    setNamesEnabled(true);
+    m_vip->setEnabled(true);
+    showAddress();
+    m_number->setText(f.value("Nom").isNull() ? QString() : QString::number(storedCode(f.value("Nom"))));
+    select(m_category, f.value("Otpr"));
+    m_weight->setText(numberText(f.value("Mas")));
+    m_declaredValue->setText(numberText(f.value("Cena")));
+    m_cashOnDelivery->setText(numberText(f.value("Np")));
+    select(m_marks, f.value("Pravit"));
+    m_marksGroup->setEnabled(m_list.N_po == kDomestic && storedCode(f.value("Uved")) == kRegisteredNotice);
+    m_postage->setText(f.value("Summa").isNull() ? QString()
+                                                 : fixedNumberText(storedNumber(f.value("Summa"))));
+    m_fragile->setChecked(storedCode(f.value("Strana")) == 1);
+}
+
+void TForm7::showAddress() {
+    const QVariantMap& f = m_record.fields;
+    for (const auto& [field, edit] : m_addressFields)
+        edit->setText(f.value(field).toString());
+    m_country->setText(f.value("To_str").toString());
+    select(m_notice, f.value("Uved"));
+    m_vip->setChecked(storedCode(f.value("Vruch")) == 1);
+}
+
+void TForm7::setNamesEnabled(bool enabled) {
+    for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
+        name->setEnabled(enabled);
+}
+
+void TForm7::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TForm7::FormActivate() {
+    try {
+        const bool contract = m_list.Dog == 1;
+        m_tables = loadPricingTables(m_storage, m_list.Pr, m_list.N_po, contract);
+        m_fragile->setEnabled(m_tables.tariff && m_tables.tariff->Glass != 0);
+        m_weightUnit->setText(weightUnit(m_storage, TariffTables::forContract(contract), m_list.Pr));
+        // The client base offers the addressees of the list's direction only.
+        m_lookup.limitToDirection(m_list.N_po);
+        VesibleBox();
+        // Paid by stamps: no declared value, and cash on delivery only without one.
+        m_session.CurOplata = m_list.Oplata;
+        const bool stamps = m_list.Oplata == 1;
+        const bool withoutValue = m_list.Npnoc == 1;
+        m_declaredValue->setEnabled(!stamps && m_flags.declaredValue);
+        m_cashOnDelivery->setEnabled(stamps ? withoutValue : withoutValue || m_flags.declaredValue);
+        InsEd(m_session, m_tables, currentItem());
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+    }
+}
+
+void TForm7::VesibleBox() {
+    m_flags = entryFlags(m_storage, TariffTables::forContract(m_list.Dog == 1), m_list.Pr, m_list.N_po);
+    const bool withoutValue = m_list.Npnoc == 1;
+    m_weightGroup->setEnabled(m_flags.weight);
+    m_phone->setEnabled(m_flags.phone);
+    m_cashOnDeliveryGroup->setEnabled(withoutValue || m_flags.cashOnDelivery);
+    m_declaredValueGroup->setEnabled(!withoutValue && m_flags.declaredValue);
+    m_category->setEnabled(m_flags.category);
+    // Automatic account numbers are not typed: the addressee is found by name.
+    const bool automaticAccounts = m_session.AutoL_sh == 1;
+    m_account->setEnabled(!automaticAccounts);
+    (automaticAccounts ? m_surname : m_account)->setFocus();
+    if (!m_category->isEnabled()) {
+        m_session.pricing.category = 0;
+        m_record.fields.insert("Otpr", QVariant());
+        select(m_category, {});
+    }
+}
+
+// ---- the addressee
+
+bool TForm7::eventFilter(QObject* watched, QEvent* event) {
+    const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+    // Enter in an empty patronymic checks the addressee by the names looked up last, so that a client
+    // without a patronymic is found; when found, Enter moves on as everywhere.
+    if (event->type() == QEvent::KeyPress && watched == m_patronymic &&
+        (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) &&
+        m_patronymic->text().trimmed().isEmpty())
+        return !ControlFIO();
+    if (event->type() == QEvent::KeyRelease)
+        lookUp(static_cast<QLineEdit*>(watched), keyEvent);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm7::lookUp(QLineEdit* field, const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Backspace has taken the completed tail away; nothing is looked up again.
+        return;
+    default:
+        break;
+    }
+    // Only a key that typed something looks up: releasing Shift must not take the completion's selection
+    // away.
+    if (key->text().isEmpty() || !key->text().front().isPrint())
+        return;
+    const bool trimmedLength = field == m_firstName || field == m_patronymic;
+    if (key->text() == " " && field->text().trimmed().isEmpty()) {
+        field->clear();
+        m_typedLength = 0;
+    } else if (key->text() == " " || !trimmedLength) {
+        m_typedLength = int(field->text().size());
+    } else {
+        m_typedLength = int(field->text().trimmed().size());
+    }
+    try {
+        if (field == m_account)
+            accountLookup();
+        else if (field == m_surname)
+            surnameLookup();
+        else if (field == m_firstName)
+            firstNameLookup();
+        else
+            patronymicLookup();
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+    }
+}
+
+std::optional<ClientRecord> TForm7::client(const std::optional<NameCompletion>& hit) {
+    return hit ? m_clients.load(hit->ID_kl) : std::nullopt;
+}
+
+void TForm7::selectTail(QLineEdit* field) {
+    const int length = int(field->text().size());
+    const int typed = std::min(m_typedLength, length);
+    field->setSelection(typed, length - typed);
+}
+
+void TForm7::showCompletion(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    selectTail(field);
+    field->setFocus();
+}
+
+void TForm7::accountLookup() {
+    const std::optional<ClientRecord> found = client(m_lookup.account(m_account->text()));
+    if (!found) {
+        selectTail(m_account);
+        for (QLineEdit* field : {m_surname, m_firstName, m_patronymic, m_phone})
+            field->clear();
+        clearAddress(m_record);
+        showAddress();
+        setNamesEnabled(true);
+        return;
+    }
+    showCompletion(m_account, found->L_sh);
+    m_surname->setText(found->F_to);
+    m_firstName->setText(found->I_to);
+    m_patronymic->setText(found->O_to);
+    m_phone->setText(found->TEL_POL);
+    setNamesEnabled(false);
+    m_client = found;
+    takeClient(*found);
+}
+
+void TForm7::surnameLookup() {
+    m_lastLookup = {m_surname->text()};
+    const std::optional<ClientRecord> found = client(m_lookup.surname(m_surname->text()));
+    if (!found) {
+        selectTail(m_surname);
+        m_account->clear();
+        clearAddress(m_record);
+        showAddress();
+        return;
+    }
+    showCompletion(m_surname, found->F_to);
+    for (QLineEdit* field : {m_firstName, m_patronymic, m_phone})
+        field->clear();
+    m_account->setText(found->L_sh);
+    m_client = found;
+    // A client known by one name alone (an organisation) is the addressee at once.
+    if (found->I_to.trimmed().isEmpty() && found->O_to.trimmed().isEmpty())
+        takeClient(*found);
+}
+
+void TForm7::firstNameLookup() {
+    m_lastLookup = {m_surname->text().trimmed(), m_firstName->text()};
+    const std::optional<ClientRecord> found = client(m_lookup.firstName(m_lastLookup[0], m_lastLookup[1]));
+    if (!found) {
+        selectTail(m_firstName);
+        m_record.fields.insert("O_to", QString());
+        m_account->clear();
+        clearAddress(m_record);
+        showAddress();
+        return;
+    }
+    showCompletion(m_firstName, found->I_to);
+    m_patronymic->clear();
+    m_account->setText(found->L_sh);
+    m_client = found;
+    if (found->O_to.trimmed().isEmpty())
+        takeClient(*found);
+}
+
+void TForm7::patronymicLookup() {
+    m_lastLookup = {m_surname->text().trimmed(), m_firstName->text().trimmed(),
+                    m_patronymic->text().trimmed()};
+    if (!m_lastLookup[2].isEmpty())
+        ControlFIO();
+}
+
+bool TForm7::ControlFIO() {
+    // Before any name lookup the names as shown are checked.
+    const QStringList names = m_lastLookup.isEmpty()
+                                  ? QStringList{m_surname->text().trimmed(), m_firstName->text().trimmed(),
+                                                m_patronymic->text().trimmed()}
+                                  : m_lastLookup;
+    std::optional<ClientRecord> found;
+    try {
+        switch (names.size()) {
+        case 1:
+            found = client(m_lookup.surname(names[0]));
+            break;
+        case 2:
+            found = client(m_lookup.firstName(names[0], names[1]));
+            break;
+        default:
+            found = client(m_lookup.patronymic(names[0], names[1], names[2]));
+            break;
+        }
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+        return false;
+    }
+    if (found) {
+        addresseeFound(*found);
+        return true;
+    }
+    clearAddress(m_record);
+    showAddress();
+    m_vip->setEnabled(true);
+    m_vip->setChecked(false);
+    const QString question = "У Вас отсутствует клиент " + m_surname->text().trimmed() + " " +
+                             m_firstName->text().trimmed() + " " + m_patronymic->text().trimmed() + "!" +
+                             "\r" + "      Добавить в базу?";
+    if (m_messenger.questionYesNo(this, question)) {
+        addMissingAddressee();
+    } else {
+        for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
+            name->clear();
+        m_surname->setFocus();
+    }
+    return false;
+}
+
+void TForm7::addresseeFound(const ClientRecord& found) {
+    m_account->setText(found.L_sh);
+    m_patronymic->setText(found.O_to);
+    selectTail(m_patronymic);
+    m_phone->setText(found.TEL_POL.trimmed().isEmpty() ? QString() : found.TEL_POL);
+    // The client's own VIP mark decides.
+    m_vip->setEnabled(false);
+    m_client = found;
+    takeClient(found);
+}
+
+void TForm7::takeClient(const ClientRecord& found) {
+    // The names shown are the client's, so that the item's names and address belong to one client.
+    const std::pair<QLineEdit*, QString> names[] = {
+        {m_surname, found.F_to}, {m_firstName, found.I_to}, {m_patronymic, found.O_to}};
+    for (const auto& [edit, name] : names)
+        if (edit->text() != name)
+            edit->setText(name);
+    ZapForm7(m_record, found, m_surname->text(), m_firstName->text(), m_patronymic->text());
+    showAddress();
+}
+
+TForm2& TForm7::clientCard() {
+    if (!m_card)
+        m_card = new TForm2(m_storage, m_messenger, m_session, this);
+    return *m_card;
+}
+
+void TForm7::addMissingAddressee() {
+    NewAddressee addressee{.surname = m_surname->text().trimmed(),
+                           .firstName = m_firstName->text().trimmed(),
+                           .patronymic = m_patronymic->text().trimmed(),
+                           .account = m_account->text(),
+                           .Pr_land = QString::number(m_list.N_po),
+                           .captionSuffix = QString::number(m_session.ShowL_sh)};
+    const bool automaticAccounts = m_session.AutoL_sh == 1;
+    std::optional<ClientRecord> added;
+    try {
+        if (automaticAccounts) {
+            // The next account number is known once it has been computed in this run.
+            if (m_session.NextL_sh.text.isEmpty())
+                Klient_Lsh(m_storage, m_session);
+            addressee.account = m_session.NextL_sh.text;
+        }
+        if (const std::optional<qint64> stored = clientCard().addAddressee(addressee)) {
+            if (automaticAccounts)
+                m_session.NextL_sh.advance();
+            added = m_clients.load(*stored);
+        }
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+    }
+    if (!added) {
+        m_surname->setFocus();
+        for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
+            name->clear();
+        return;
+    }
+    // The client just added is the addressee at once: an item confirmed right away keeps its address.
+    addresseeFound(*added);
+    m_patronymic->setFocus();
+    m_patronymic->end(false);
+}
+
+// ---- the item
+
+void TForm7::categoryChosen() {
+    m_session.pricing.category = chosenKey(m_category);
+    m_record.fields.insert("Otpr", chosenKey(m_category));
+}
+
+void TForm7::noticeChosen() {
+    if (m_notice->currentIndex() >= 0)
+        m_record.fields.insert("Uved", chosenKey(m_notice));
+    const bool registered = chosenKey(m_notice) == kRegisteredNotice;
+    m_marksGroup->setEnabled(registered);
+    if (registered)
+        return;
+    QSignalBlocker blocker(m_marks);
+    m_marks->setCurrentIndex(m_marks->count() > 0 ? 0 : -1);
+    m_record.fields.insert("Pravit", m_marks->count() > 0 ? QVariant(chosenKey(m_marks)) : QVariant());
+}
+
+void TForm7::cashOnDeliveryChanged() {
+    // The declared value is never below the cash-on-delivery amount; a list of cash on delivery without
+    // declared value declares none.
+    if (m_list.Npnoc == 1) {
+        if (m_declaredValue->text() != "0")
+            m_declaredValue->setText("0");
+        return;
+    }
+    const QString amount = m_cashOnDelivery->text().trimmed();
+    if (!amount.isEmpty() && SafeStrToFloat(m_declaredValue->text().trimmed()) < SafeStrToFloat(amount))
+        m_declaredValue->setText(amount);
+}
+
+void TForm7::phoneLeft() {
+    if (m_phone->isEnabled())
+        checkPhone();
+}
+
+bool TForm7::checkPhone() {
+    if (!isFullPhone(m_phone->text())) {
+        refuse(kPhoneRefusal, m_phone);
+        return false;
+    }
+    m_record.fields.insert("TEL_POL", m_phone->text().trimmed());
+    return true;
+}
+
+bool TForm7::readNumber(QLineEdit* field, const QString& what, std::optional<double>& value) {
+    try {
+        value = enteredNumber(field->text(), what);
+        return true;
+    } catch (const UserError& e) {
+        refuse(e.message(), field);
+        return false;
+    }
+}
+
+void TForm7::refuse(const QString& text, QWidget* focus) {
+    m_messenger.information(this, text);
+    focus->setFocus();
+}
+
+PostalItem TForm7::currentItem() const {
+    const QVariantMap& f = m_record.fields;
+    return {.Mas = SafeStrToFloat(m_weight->text().trimmed()),
+            .Cena = SafeStrToFloat(m_declaredValue->text().trimmed()),
+            .Strana = m_fragile->isChecked() ? 1 : 0,
+            .Uved = chosenKey(m_notice),
+            .Otpr = chosenKey(m_category),
+            .N_tpo = storedCode(f.value("N_tpo")),
+            .Vruch = m_vip->isChecked() ? 1 : 0};
+}
+
+void TForm7::compute() {
+    if (m_list.Pr == kFixedPriceKind)
+        return;
+    std::optional<double> weight;
+    try {
+        weight = enteredNumber(m_weight->text(), kWeightCaption);
+    } catch (const UserError&) {
+    }
+    if (!weight) {
+        refuse(kWeightMissing, m_weight);
+        return;
+    }
+    std::optional<double> amount;
+    if (!readNumber(m_declaredValue, kDeclaredValueCaption, amount) ||
+        !readNumber(m_cashOnDelivery, kCashOnDeliveryCaption, amount))
+        return;
+    const PostalItem item = currentItem();
+    try {
+        InsEd(m_session, m_tables, item);
+        // The charges of the notice chosen, or none where item preparation found the notice free (the VIP
+        // notice under the VIP special contract), as the list recalculation prices the item too.
+        const NoticeCharges notice = m_tables.notice(m_session.pricing.noticeKind);
+        const PricingResult result = JobRating(m_session, {Pricing::Current, m_tables, item, notice});
+        if (result.Summa) {
+            m_record.fields.insert("Summa", *result.Summa);
+            m_postage->setText(fixedNumberText(*result.Summa));
+        }
+        if (!result.message.isEmpty())
+            m_messenger.information(this, result.message);
+    } catch (const UserError& e) {
+        // The reason helps where the tariffs, not the weight, are at fault.
+        refuse(kWeightMissing + "\n" + e.message(), m_weight);
+    }
+}
+
+bool TForm7::save() {
+    if (m_surname->text().trimmed().isEmpty()) {
+        refuse(kSurnameMissing, m_surname);
+        return false;
+    }
+    std::optional<double> weight, cashOnDelivery, declaredValue;
+    if (!readNumber(m_weight, kWeightCaption, weight) ||
+        !readNumber(m_cashOnDelivery, kCashOnDeliveryCaption, cashOnDelivery) ||
+        !readNumber(m_declaredValue, kDeclaredValueCaption, declaredValue))
+        return false;
+    // The phone shown is the item's: a phone the operator never left is judged now.
+    if (m_phone->isEnabled() && !checkPhone())
+        return false;
+    ItemRecord item = m_record;
+    QVariantMap& f = item.fields;
+    // The names shown are the addressee's, found in the client base or typed.
+    f.insert("F_to", m_surname->text().trimmed());
+    f.insert("I_to", m_firstName->text().trimmed());
+    f.insert("O_to", m_patronymic->text().trimmed());
+    f.insert("Mas", weight ? QVariant(*weight) : QVariant());
+    f.insert("Np", cashOnDelivery ? QVariant(*cashOnDelivery) : QVariant());
+    f.insert("Cena", declaredValue.value_or(0));
+    const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
+    const ClientBaseEntry entry{
+        .Pravit = marked ? chosenKey(m_marks) : 0, .vip = m_vip->isChecked(), .client = m_client};
+    try {
+        NextSpo(m_storage, m_session, m_list, item, entry);
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+        return false;
+    }
+    m_record = item;
+    m_storedAny = true;
+    return true;
+}
+
+void TForm7::confirm() {
+    if (save())
+        accept();
+}
+
+void TForm7::saveAndNext() {
+    if (!save())
+        return;
+    try {
+        ItemRecord next = newItemRecord(m_storage, m_session, m_list);
+        next.fields.insert("Otpr", 1);
+        next.fields.insert("Uved", 0);
+        loadItem(next);
+    } catch (const UserError& e) {
+        m_messenger.error(this, e.message());
+        return;
+    }
+    (m_account->isEnabled() ? m_account : m_surname)->setFocus();
+}

@@ -1,0 +1,175 @@
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/storage.h"
+#include "lists/item_entry.h"
+#include "lists/item_record.h"
+#include "lists/item_save.h"
+#include "lists/list_commands.h"
+#include "reference/client_lookup.h"
+#include "reference/clients.h"
+#include "support/test_data.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The installation data with two lists of kind 2 (registered letter): list 1 within the country, list 2 to
+// far abroad.
+struct ItemEntryLogicTest : ::testing::Test {
+    TestData data;
+    Storage storage;
+    Session session;
+    ListHeader domestic{.List = 1, .Date = QDate(2026, 3, 2), .Pr = 2, .N_po = 1};
+    ListHeader abroad{.List = 2, .Date = QDate(2026, 3, 3), .Pr = 2, .N_po = 3};
+
+    void SetUp() override {
+        storage.openAll(data.dataPath());
+        createList(storage, domestic);
+        createList(storage, abroad);
+    }
+
+    QVariantMap stored(qint64 id) { return loadItemRecord(storage, id).fields; }
+    double amount(int list) {
+        return storage.scalar("SELECT Amount FROM Dept.List WHERE List = ?", {list}).toDouble();
+    }
+    ClientRecord client(const char* surname) {
+        return *Clients(storage).load(
+            storage.scalar("SELECT ID_kl FROM Spo.KLIENT WHERE F_to = ?", {surname}).toLongLong());
+    }
+};
+
+TEST_F(ItemEntryLogicTest, SavingANewItemCompletesItFromTheListAndTheEntryAndKeepsTheTotal) {
+    session.pricing.category = 2;
+    session.senderKind = 1;
+    ItemRecord item = newItemRecord(storage, session, abroad);
+    ZapForm7(item, client("MUELLER"), "MUELLER", "HANS", "");
+    item.fields.insert("Summa", 4.25);
+    const qint64 id = NextSpo(storage, session, abroad, item,
+                              ClientBaseEntry{.Pravit = 2, .vip = true, .client = std::nullopt});
+    EXPECT_EQ(item.I_nom, id);
+    const QVariantMap f = stored(id);
+    EXPECT_EQ(f["Nom"].toInt(), 1);
+    EXPECT_EQ(f["List"].toInt(), 2);
+    EXPECT_EQ(f["N_po"].toInt(), 3);
+    EXPECT_EQ(f["Pr"].toInt(), 22) << "abroad the kind's I_pz";
+    EXPECT_EQ(f["Tip"].toInt(), 2);
+    EXPECT_EQ(f["Data"].toString(), "2026-03-03");
+    EXPECT_TRUE(QTime::fromString(f["Time"].toString(), "hh:mm:ss").isValid());
+    EXPECT_EQ(f["Otpr"].toInt(), 2);
+    EXPECT_EQ(f["Mkat"].toInt(), 1);
+    EXPECT_EQ(f["Pravit"].toInt(), 2);
+    EXPECT_EQ(f["Uved"].toInt(), 5) << "VIP ticked";
+    EXPECT_EQ(f["Unn"].toString(), "100011");
+    EXPECT_EQ(f["Gor_to"].toString(), "BERLIN");
+    EXPECT_EQ(f["Iso"].toString(), "DE");
+    EXPECT_EQ(f["N_tpo"].toInt(), 1);
+    EXPECT_TRUE(f["O_to"].isNull()) << "an empty text is stored as none";
+    EXPECT_DOUBLE_EQ(amount(2), 4.25);
+
+    session.pricing.category = 0;
+    ItemRecord second = newItemRecord(storage, session, domestic);
+    second.fields.insert("F_to", "ИВАНОВ");
+    second.fields.insert("Summa", 1.5);
+    const qint64 secondId = NextSpo(storage, session, domestic, second, ClientBaseEntry{});
+    EXPECT_EQ(stored(secondId)["Pr"].toInt(), 2) << "within the country the kind's I_pb";
+    EXPECT_EQ(stored(secondId)["Pravit"].toInt(), 0);
+    EXPECT_DOUBLE_EQ(amount(1), 1.5);
+    EXPECT_DOUBLE_EQ(amount(2), 4.25);
+}
+
+TEST_F(ItemEntryLogicTest, AnEditedItemKeepsItsNumberAndWhatNoClientFoundDecides) {
+    ItemRecord item = newItemRecord(storage, session, domestic);
+    ZapForm7(item, client("ЯНКОВСКИЙ"), "ЯНКОВСКИЙ", "ВИТАЛИЙ", "ИВАНОВИЧ");
+    item.fields.insert("Summa", 2.0);
+    NextSpo(storage, session, domestic, item, ClientBaseEntry{.client = client("ЯНКОВСКИЙ")});
+    ASSERT_EQ(stored(item.I_nom)["Tip_N"].toString(), "д");
+
+    // The next number proposed meanwhile (here a list number) is no business of a stored item.
+    Nom_spis(storage, session);
+    ItemRecord edited = loadItemRecord(storage, item.I_nom);
+    edited.fields.insert("Summa", 3.5);
+    NextSpo(storage, session, domestic, edited, ClientBaseEntry{});
+    const QVariantMap f = stored(item.I_nom);
+    EXPECT_EQ(f["Nom"].toInt(), 1);
+    EXPECT_EQ(f["Tip_N"].toString(), "д") << "no client found: the item keeps its settlement type";
+    EXPECT_EQ(storage.scalar("SELECT COUNT(*) FROM Dept.Spo").toInt(), 1);
+    EXPECT_DOUBLE_EQ(amount(1), 3.5);
+}
+
+TEST_F(ItemEntryLogicTest, AnItemTheStoreRefusesLeavesTheListAndTheRecordAsTheyWere) {
+    ItemRecord first = newItemRecord(storage, session, domestic);
+    first.fields.insert("F_to", "ПЕРВЫЙ");
+    first.fields.insert("Summa", 2.0);
+    NextSpo(storage, session, domestic, first, ClientBaseEntry{});
+
+    ItemRecord item = newItemRecord(storage, session, domestic);
+    item.fields.insert("F_to", "ВТОРОЙ");
+    item.fields.insert("K_to", "12А"); // the item's building holds two characters
+    item.fields.insert("Summa", 5.0);
+    const ItemRecord before = item;
+    try {
+        NextSpo(storage, session, domestic, item, ClientBaseEntry{});
+        FAIL() << "the store took a building of three characters";
+    } catch (const UserError& e) {
+        EXPECT_TRUE(e.message().contains("Корпус")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(item.isNew());
+    EXPECT_EQ(item.fields, before.fields);
+    EXPECT_EQ(storage.scalar("SELECT COUNT(*) FROM Dept.Spo").toInt(), 1);
+    EXPECT_DOUBLE_EQ(amount(1), 2.0);
+}
+
+TEST_F(ItemEntryLogicTest, TypedNumbersAreNonNegativeWithTheDecimalComma) {
+    const std::pair<const char*, std::optional<double>> accepted[] = {{"", std::nullopt},
+                                                                      {"   ", std::nullopt},
+                                                                      {"45", 45},
+                                                                      {" 12,5 ", 12.5},
+                                                                      {",5", 0.5},
+                                                                      {"7,", 7},
+                                                                      {"0", 0}};
+    for (const auto& [text, value] : accepted)
+        EXPECT_EQ(enteredNumber(text, "Вес ПО"), value) << text;
+    for (const char* text : {"1,2,3", "-5", "12.5", "abc", "1 000", "1e3", "+4"}) {
+        try {
+            enteredNumber(text, "Вес ПО");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const UserError& e) {
+            EXPECT_TRUE(e.message().startsWith("В поле «Вес ПО» должно быть неотрицательное число"))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(ItemEntryLogicTest, FieldsOfferedFollowTheFieldEnableTableInForce) {
+    const TariffTables common = TariffTables::forContract(false);
+    EXPECT_EQ(entryFlags(storage, common, 3, 1),
+              (EntryFlags{.weight = true, .declaredValue = true, .cashOnDelivery = true}));
+    EXPECT_EQ(entryFlags(storage, common, 6, 2),
+              (EntryFlags{.phone = true, .category = true, .weight = true, .declaredValue = true}));
+    EXPECT_EQ(entryFlags(storage, common, 10, 1), EntryFlags{})
+        << "a kind the table does not know offers nothing";
+    storage.exec(R"(UPDATE Tarify.Ke_ys_d SET "3L" = 1 WHERE Po = 3 AND Npo = 1)");
+    EXPECT_TRUE(entryFlags(storage, TariffTables::forContract(true), 3, 1).phone);
+    EXPECT_FALSE(entryFlags(storage, common, 3, 1).phone);
+    EXPECT_EQ(weightUnit(storage, common, 2), "г.");
+    EXPECT_EQ(weightUnit(storage, common, 10), "");
+}
+
+TEST_F(ItemEntryLogicTest, ClientLookupsKeepToTheDirectionAndFindAccounts) {
+    storage.exec("INSERT INTO Spo.KLIENT (L_sh, F_to, I_strana) VALUES ('ab7', 'ПЕТРОВА', 1)");
+    ClientLookup lookup(storage);
+    EXPECT_EQ(lookup.surname("ПЕ")->text, "ПЕТРОВ") << "unlimited, the first of all";
+    lookup.limitToDirection(1);
+    EXPECT_EQ(lookup.surname("пе")->text, "ПЕТРОВА");
+    EXPECT_FALSE(lookup.firstName("ПЕТРОВ", "С")) << "ПЕТРОВ СЕРГЕЙ goes to the CIS";
+    EXPECT_EQ(lookup.account("10000")->text, "100001");
+    EXPECT_EQ(lookup.account("AB")->text, "ab7") << "an account with letters ignores case";
+    EXPECT_FALSE(lookup.account("100009"));
+    lookup.limitToDirection(2);
+    EXPECT_EQ(lookup.account("100009")->text, "100009");
+    EXPECT_EQ(lookup.patronymic("ПЕТРОВ", "СЕРГЕЙ", "Н")->text, "НИКОЛАЕВИЧ");
+}
+
+} // namespace
