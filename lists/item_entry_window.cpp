@@ -221,7 +221,6 @@ void TForm7::buildControls() {
     layout->addWidget(address);
     layout->addLayout(item);
     layout->addLayout(buttons);
-    setMinimumWidth(640);
 
     QWidget* order[] = {m_account,  m_surname, m_firstName, m_patronymic,     m_vip,           m_phone,
                         m_category, m_notice,  m_weight,    m_cashOnDelivery, m_declaredValue, m_marks,

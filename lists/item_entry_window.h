@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Messenger;
 class QCheckBox;
@@ -29,7 +31,7 @@ struct Session;
 // card; the client's address goes into the item. Notice, category, weight, declared value, cash on delivery,
 // special marks and the fragile mark complete the item, "Нажать !!!" prices it, "Ok" and "Следующее" save
 // it. The window saves the item itself, so that an item the store refuses stays on it to be corrected.
-// Created once and reused: the lookup state and some controls keep their values between uses.
+// Created once and reused.
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +42,6 @@ public:
     void prepare(const ItemRecord& record, const ListHeader& list, const QString& caption);
     // Whether an item was stored since prepare, with "Ok" or with "Следующее".
     bool storedAny() const { return m_storedAny; }
-    // The item on the window: as prepared and changed since, or as last stored.
-    const ItemRecord& record() const { return m_record; }
 
     void FormActivate();
     // Enables the fields the field-enable table offers for the list's kind and direction.

@@ -117,10 +117,11 @@ std::optional<NameCompletion> ClientLookup::patronymic(const QString& surname, c
 std::optional<NameCompletion> ClientLookup::account(const QString& typed) {
     QVariantList values;
     const int ends = bindRanges({typed}, values);
-    // Account numbers are mostly digits, which have no case: their range is then found on the stored
-    // account along the client key's index. Only an account typed with letters needs the folded form.
+    // Account numbers are mostly digits, which have no case: their range is then found along the client
+    // key's index, which holds an empty account as ''. Only an account typed with letters needs the
+    // folded form.
     const bool caseless = typed.toUpper() == typed.toLower();
-    const QString expression = caseless ? "L_sh" : "tv_fold(L_sh)";
+    const QString expression = caseless ? "ifnull(L_sh, '')" : "tv_fold(L_sh)";
     QStringList conditions = rangeConditions({expression}, ends);
     const int limited = limitDirection(conditions, values);
     QSqlQuery& query = execute(

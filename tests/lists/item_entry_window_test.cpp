@@ -141,6 +141,33 @@ private slots:
         QVERIFY(f.messenger.shown.isEmpty());
     }
 
+    void anAccountFindsTheClientAndLocksItsNames() {
+        Fixture f;
+        f.openNew();
+        f.type("account", "10");
+        QCOMPARE(f.control("account")->text(), "100001");
+        QCOMPARE(f.control("account")->selectedText(), "0001");
+        f.type("account", "0003");
+        QCOMPARE(f.control("account")->text(), "100003");
+        QCOMPARE(f.control("surname")->text(), "ИВАНЕНКО");
+        QCOMPARE(f.control("patronymic")->text(), "СЕРГЕЕВИЧ");
+        QCOMPARE(f.control("phone")->text(), "375290100003");
+        QCOMPARE(f.control("postcode")->text(), "222100");
+        QVERIFY(!f.enabled("surname") && !f.enabled("firstName") && !f.enabled("patronymic"));
+        // An account the base does not hold frees the names and drops the address.
+        f.type("account", "9");
+        QCOMPARE(f.control("account")->text(), "1000039");
+        QCOMPARE(f.control("surname")->text(), "");
+        QCOMPARE(f.control("postcode")->text(), "");
+        QVERIFY(f.enabled("surname"));
+        f.control("account")->clear();
+        f.type("account", "100004");
+        f.click("ok");
+        QCOMPARE(f.item(1)["F_to"].toString(), "СИДОРЕНКО");
+        QCOMPARE(f.item(1)["Unn"].toString(), "100004");
+        QCOMPARE(f.item(1)["Gor_to"].toString(), "БРЕСТ");
+    }
+
     void aClientKnownByOneNameIsTheAddresseeAtOnce() {
         Fixture f;
         f.openNew();
