@@ -390,19 +390,7 @@ bool TForm7::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm7::lookUp(QLineEdit* field, const QKeyEvent* key) {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        // Backspace has taken the completed tail away; nothing is looked up again.
-        return;
-    default:
-        break;
-    }
-    // Only a key that typed something looks up: releasing Shift must not take the completion's selection
-    // away.
-    if (key->text().isEmpty() || !key->text().front().isPrint())
+    if (!startsCompletion(*key))
         return;
     const bool trimmedLength = field == m_firstName || field == m_patronymic;
     if (key->text() == " " && field->text().trimmed().isEmpty()) {

@@ -368,18 +368,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::complete(QLineEdit* field, const QKeyEvent* key, Completing what) {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return;
-    default:
-        break;
-    }
-    // Only a key that typed something completes: releasing Shift or moving with
-    // Home must not take the suggestion's selection away.
-    if (key->text().isEmpty() || !key->text().front().isPrint())
+    if (!startsCompletion(*key))
         return;
     int typed = 0;
     if (key->text() == " ") {

@@ -7,6 +7,15 @@
 
 namespace {
 
+// The client and the completed text of the first row of a lookup, if any.
+std::optional<NameCompletion> firstHit(QSqlQuery& query) {
+    std::optional<NameCompletion> hit;
+    if (query.next())
+        hit = NameCompletion{query.value(0).toLongLong(), query.value(1).toString()};
+    query.finish();
+    return hit;
+}
+
 // Adds the values of the range conditions for prefixes to values; bit k of the
 // result is set when the range of prefix k has an end.
 int bindRanges(const QStringList& prefixes, QVariantList& values) {
@@ -94,11 +103,7 @@ std::optional<NameCompletion> ClientLookup::names(const QStringList& prefixes) {
                 .arg(columns[depth - 1], conditions.join(" AND "));
         },
         values);
-    std::optional<NameCompletion> hit;
-    if (query.next())
-        hit = NameCompletion{query.value(0).toLongLong(), query.value(1).toString()};
-    query.finish();
-    return hit;
+    return firstHit(query);
 }
 
 std::optional<NameCompletion> ClientLookup::surname(const QString& typed) {
@@ -131,11 +136,7 @@ std::optional<NameCompletion> ClientLookup::account(const QString& typed) {
                    expression + ", ID_kl LIMIT 1";
         },
         values);
-    std::optional<NameCompletion> hit;
-    if (query.next())
-        hit = NameCompletion{query.value(0).toLongLong(), query.value(1).toString()};
-    query.finish();
-    return hit;
+    return firstHit(query);
 }
 
 int ClientLookup::limitDirection(QStringList& conditions, QVariantList& values) const {

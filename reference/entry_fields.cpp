@@ -180,3 +180,13 @@ bool LookupEdit::eventFilter(QObject* watched, QEvent* event) {
     }
     return QLineEdit::eventFilter(watched, event);
 }
+
+bool startsCompletion(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return false;
+    default: return !key.text().isEmpty() && key.text().front().isPrint();
+    }
+}

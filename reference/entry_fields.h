@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QKeyEvent;
 class QListWidget;
 
 // Which keystrokes a text field lets through.
@@ -17,6 +18,12 @@ void setUpField(QLineEdit* field, int maxLength, KeyFilter filter, bool upperCas
 // Enter in the widget moves the focus to the next control instead of pressing the
 // dialog's default button.
 void enterMovesFocus(QWidget* widget);
+
+// Whether releasing this key starts a completion of the field: only a key that
+// typed something does. Backspace, Delete, Left and Right never complete, so that
+// removing the completed tail sticks, and releasing Shift must not take the
+// completion's selection away.
+bool startsCompletion(const QKeyEvent& key);
 
 // When handler runs after the user moved the focus out of a field.
 enum class ExitTiming {
