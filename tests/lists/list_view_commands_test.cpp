@@ -1,11 +1,7 @@
-#include "core/keyboard.h"
-#include "core/main_window.h"
-#include "core/storage.h"
 #include "lists/list_header_dialog.h"
 #include "lists/lists_test_data.h"
 #include "lists/lists_window_helpers.h"
-#include "support/scripted_messenger.h"
-#include "support/test_data.h"
+#include "support/main_window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,28 +21,16 @@ const QString kDeleteListQuestion =
 const QString kItemEntryMissing = "Ввод отправлений пока недоступен в этой версии программы.";
 
 // The main window in its lists view over a fresh store with the lists arrange made.
-struct Fixture {
-    TestData data;
-    Storage storage;
-    ScriptedMessenger messenger;
-    KeyboardLayouts keyboard;
-    std::unique_ptr<TForm1> window;
-
-    explicit Fixture(const std::function<void(Storage&)>& arrange = {}) {
-        storage.openAll(data.dataPath());
-        prepareListsData(storage);
-        if (arrange)
-            arrange(storage);
-        window = std::make_unique<TForm1>(storage, messenger, keyboard,
-                                          StartupOptions{data.dataPath(), data.settingsPath(), 0});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            throw std::runtime_error("the main window did not become active");
-        window->findChild<QAction*>("N3")->trigger();
+struct Fixture : MainWindowFixture {
+    explicit Fixture(const std::function<void(Storage&)>& arrange = {})
+        : MainWindowFixture([&](Storage& s) {
+              prepareListsData(s);
+              if (arrange)
+                  arrange(s);
+          }) {
+        trigger("N3");
     }
     Session& session() { return window->session(); }
-    QTableView* grid(int k) { return window->findChild<QTableView*>(QString("DBGrid%1").arg(k)); }
     // Runs a popup entry the way the operator does: focus the grid, open its menu, choose.
     void command(int gridNumber, const char* name) {
         // The window is active again once a dialog it opened has closed.

@@ -1,6 +1,4 @@
-#include "core/keyboard.h"
-#include "core/main_window.h"
-#include "support/scripted_messenger.h"
+#include "support/main_window_fixture.h"
 #include "tariffs/tariff_store.h"
 
 #include <QAction>
@@ -20,13 +18,7 @@ struct Fixture {
 
     explicit Fixture(const std::function<void(TariffStore&)>& prepare) {
         prepare(store);
-        window =
-            std::make_unique<TForm1>(store.storage, messenger, keyboard,
-                                     StartupOptions{store.data.dataPath(), store.data.settingsPath(), 0});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            throw std::runtime_error("the main window did not become active");
+        window = startMainWindow(store.storage, messenger, keyboard, store.data);
         window->findChild<QAction*>("N3")->trigger();
     }
     QTableView* grid(int k) { return window->findChild<QTableView*>(QString("DBGrid%1").arg(k)); }
