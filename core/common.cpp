@@ -1,5 +1,6 @@
 #include "core/common.h"
 
+#include "core/codes.h"
 #include "core/number_text.h"
 
 #include <QRegularExpression>
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr QChar kBackspace = u'\b';
-
-// Sender kind of a legal entity; private persons pay no VAT.
-constexpr int kOrganisationSender = 2;
 
 // Letters are upper-cased by this distance, in ASCII as in the Russian alphabet.
 constexpr char16_t kCaseDistance = 0x20;
@@ -92,7 +90,7 @@ double RoundToFraction(int denominator, double x) {
 }
 
 double VatAmount(int senderKind, double amount, double ratePercent) {
-    return senderKind == kOrganisationSender ? amount / 100 * ratePercent : 0;
+    return senderKind == codes::kOrganisation ? amount / 100 * ratePercent : 0;
 }
 
 double SafeStrToFloat(const QString& text) {

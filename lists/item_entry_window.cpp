@@ -1,5 +1,6 @@
 #include "lists/item_entry_window.h"
 
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/messenger.h"
@@ -34,7 +35,6 @@ const QString kDeclaredValueCaption = "Ценность руб.";
 constexpr int kFixedPriceKind = 9;
 // The notice that may carry a special mark.
 constexpr int kRegisteredNotice = 2;
-constexpr int kDomestic = 1;
 constexpr int kNameLength = 25;
 constexpr int kAccountLength = 9;
 // Long enough for any weight or amount.
@@ -308,7 +308,7 @@ void TForm7::loadItem(const ItemRecord& record) {
     m_declaredValue->setText(numberText(f.value("Cena")));
     m_cashOnDelivery->setText(numberText(f.value("Np")));
     select(m_marks, f.value("Pravit"));
-    m_marksGroup->setEnabled(m_list.N_po == kDomestic && storedCode(f.value("Uved")) == kRegisteredNotice);
+    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && storedCode(f.value("Uved")) == kRegisteredNotice);
     m_postage->setText(f.value("Summa").isNull() ? QString()
                                                  : fixedNumberText(storedNumber(f.value("Summa"))));
     m_fragile->setChecked(storedCode(f.value("Strana")) == 1);

@@ -1,5 +1,6 @@
 #include "lists/item_save.h"
 
+#include "core/codes.h"
 #include "core/errors.h"
 #include "core/schema.h"
 #include "core/session.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kDomestic = 1;
 // The VIP item's notice.
 constexpr int kVipNotice = 5;
 // The type of every item an entry window saves.
@@ -34,7 +34,7 @@ std::optional<int> registryCode(Storage& storage, const ListHeader& list) {
         storage.exec("SELECT I_pb, I_pz FROM Tarify.T_po WHERE I_po = ? ORDER BY rowid LIMIT 1", {list.Pr});
     if (!q.next())
         return std::nullopt;
-    return storedCode(q.value(list.N_po == kDomestic ? 0 : 1));
+    return storedCode(q.value(list.N_po == codes::kDomestic ? 0 : 1));
 }
 
 // Writes the item's fields (those of the items table it holds) as a new item or over the stored one.

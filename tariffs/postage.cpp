@@ -1,16 +1,12 @@
 #include "tariffs/postage.h"
 
+#include "core/codes.h"
 #include "core/common.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kPopulation = 1;
-constexpr int kOrganisation = 2;
-constexpr int kBelarus = 1;
-constexpr int kCis = 2;
-constexpr int kFarAbroad = 3;
 // The express kind: the legacy pricing prices it within the country from its CIS scale.
 constexpr int kExpressKind = 5;
 // The notice kind that is free on VIP items under the VIP special contract.
@@ -88,7 +84,7 @@ RangeLookup rangeLookup(const Session& session, const PricingRequest& request) {
 double abroadPrice(const Session& session, const PricingRequest& request) {
     const RangeLookup lookup = rangeLookup(session, request);
     const int column = session.pricing.category;
-    return request.tables.direction == kCis ? SngFilter(request.tables.sng, column, lookup)
+    return request.tables.direction == codes::kCis ? SngFilter(request.tables.sng, column, lookup)
                                             : DzFilter(request.tables.dz, column, lookup);
 }
 
@@ -120,7 +116,7 @@ bool byContract(const PricingRequest& request) {
 double contractPrice(Session& session, const PricingRequest& request) {
     PricingContext& context = session.pricing;
     context.tariffPart = RoundToFraction(100, tariffRow(request).P_vponf);
-    context.vatPart = RoundToFraction(100, VatAmount(kOrganisation, context.tariffPart, context.vatRate));
+    context.vatPart = RoundToFraction(100, VatAmount(codes::kOrganisation, context.tariffPart, context.vatRate));
     return context.tariffPart + context.vatPart;
 }
 
@@ -192,10 +188,10 @@ double ZP(Session& session, const PricingRequest& request) {
     const int sender = session.senderKind;
     double t = 0;
     switch (request.tables.direction) {
-    case kBelarus: {
-        if (sender != kPopulation && sender != kOrganisation)
+    case codes::kDomestic: {
+        if (sender != codes::kPopulation && sender != codes::kOrganisation)
             break;
-        const double domesticNotice = sender == kPopulation ? notice.N_rbn : notice.N_rbf;
+        const double domesticNotice = sender == codes::kPopulation ? notice.N_rbn : notice.N_rbf;
         if (!isCurrent(request) && request.tables.kind == kExpressKind) {
             // The express kind's CIS scale serves as its domestic weight table, its
             // columns chosen by sender kind.
@@ -205,17 +201,17 @@ double ZP(Session& session, const PricingRequest& request) {
         }
         requireWeight(row, request);
         const double steps = TruncAmount(item.Mas / row.M_po);
-        const double stepPrice = sender == kPopulation ? row.P_order : row.P_step;
+        const double stepPrice = sender == codes::kPopulation ? row.P_order : row.P_step;
         const double basePrice =
-            sender == kPopulation ? row.P_vpon : organisationPrice(session, request, row);
+            sender == codes::kPopulation ? row.P_vpon : organisationPrice(session, request, row);
         t = (stepPrice * steps + basePrice + perItemFee) * fragile * session.discountFactor +
             (valueCharge(row, item) + domesticNotice);
         break;
     }
-    case kCis:
+    case codes::kCis:
         t = perItemFee + abroadPrice(session, request) + notice.N_sng;
         break;
-    case kFarAbroad:
+    case codes::kFarAbroad:
         t = perItemFee + abroadPrice(session, request) + notice.N_dz;
         break;
     }
@@ -231,12 +227,12 @@ double PS(Session& session, const PricingRequest& request) {
     const int sender = session.senderKind;
     double t = 0;
     // Parcels are priced within the country only.
-    if (request.tables.direction == kBelarus && (sender == kPopulation || sender == kOrganisation)) {
+    if (request.tables.direction == codes::kDomestic && (sender == codes::kPopulation || sender == codes::kOrganisation)) {
         requireWeight(row, request);
         // With a declared value the weight counts in tens, otherwise in hundreds.
         const double weight = RoundToMultiple(item.Cena != 0 ? 10 : 100, item.Mas);
         const NoticeCharges& charges = session.pricing.noticeCharges;
-        const bool population = sender == kPopulation;
+        const bool population = sender == codes::kPopulation;
         const double price = population ? row.P_vpon : row.P_vponf;
         const double fee = population ? row.P_par : row.P_parF;
         t = (price * weight / row.M_po + fee) * session.pricing.fragileFactor * session.discountFactor +
@@ -252,14 +248,14 @@ double ZK(Session& session, const PricingRequest& request) {
     const double perItemFee = isCurrent(request) ? row.P_par : 0;
     double t = 0;
     switch (request.tables.direction) {
-    case kBelarus:
-        if (session.senderKind == kPopulation)
+    case codes::kDomestic:
+        if (session.senderKind == codes::kPopulation)
             t = (row.P_vpon + perItemFee) * session.discountFactor;
-        else if (session.senderKind == kOrganisation)
+        else if (session.senderKind == codes::kOrganisation)
             t = (organisationPrice(session, request, row) + perItemFee) * session.discountFactor;
         break;
-    case kCis:
-    case kFarAbroad:
+    case codes::kCis:
+    case codes::kFarAbroad:
         t = abroadPrice(session, request) + perItemFee;
         break;
     }

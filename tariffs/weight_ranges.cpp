@@ -1,5 +1,6 @@
 #include "tariffs/weight_ranges.h"
 
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/number_text.h"
 
@@ -7,8 +8,6 @@ namespace {
 
 // The kind of item whose far-abroad prices depend on the country group.
 constexpr int kGroupPricedKind = 8;
-constexpr int kCis = 2;
-constexpr int kFarAbroad = 3;
 // A range after the first is not taken for a weight this many times below its bound.
 constexpr double kRangeSpan = 5;
 
@@ -84,10 +83,10 @@ double Sorting(const WeightScale& scale, int priceField, const RangeLookup& look
                                .arg(lookup.kind)
                                .arg(generalNumberText(weight)));
     }
-    if (lookup.direction == kCis)
+    if (lookup.direction == codes::kCis)
         throw PricingError(QStringLiteral("вес %1 больше верхней границы шкалы СНГ (%2)")
                                .arg(generalNumberText(weight), generalNumberText(last.M_diap)));
-    const int stepColumn = lookup.direction == kFarAbroad ? lookup.category : lookup.senderKind;
+    const int stepColumn = lookup.direction == codes::kFarAbroad ? lookup.category : lookup.senderKind;
     requireColumn(stepColumn);
     const double stepPrice = stepColumn == 1 ? scale.charges.P_Limit : scale.charges.P_Limitf;
     return discountedPrice(last.prices[priceField], lookup) +
