@@ -3,12 +3,12 @@
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/messenger.h"
+#include "widgets/messenger.h"
 #include "core/number_text.h"
 #include "core/session.h"
 #include "lists/item_save.h"
 #include "reference/client_card.h"
-#include "reference/entry_fields.h"
+#include "widgets/entry_fields.h"
 #include "tariffs/postage.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/messenger.h"
+#include "widgets/messenger.h"
 #include "core/session.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/messenger.h"
+#include "widgets/messenger.h"
 #include "core/session.h"
-#include "reference/entry_fields.h"
+#include "widgets/entry_fields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

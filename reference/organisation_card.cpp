@@ -1,10 +1,10 @@
 #include "reference/organisation_card.h"
 
 #include "core/errors.h"
-#include "core/messenger.h"
+#include "widgets/messenger.h"
 #include "core/session.h"
 #include "reference/clients.h"
-#include "reference/entry_fields.h"
+#include "widgets/entry_fields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

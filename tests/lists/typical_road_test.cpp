@@ -1,5 +1,5 @@
-#include "core/keyboard.h"
-#include "core/login_window.h"
+#include "app/keyboard.h"
+#include "users/login_window.h"
 #include "core/storage.h"
 #include "lists/item_entry_window.h"
 #include "lists/list_header_dialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/keyboard.h"
-#include "core/main_window.h"
+#include "app/keyboard.h"
+#include "app/main_window.h"
 #include "core/storage.h"
 #include "support/scripted_messenger.h"
 #include "support/test_data.h"

@@ -1,6 +1,6 @@
 #include "support/test_data.h"
 
-#include "core/install_data.h"
+#include "app/install_data.h"
 #include "core/settings.h"
 
 #include <QDir>

@@ -1,0 +1,64 @@
+#include "documents/document_dialogs.h"
+
+#include "core/errors.h"
+#include "widgets/messenger.h"
+#include "documents/archive.h"
+#include "documents/dispatch_list.h"
+#include "documents/dispatch_list_preview.h"
+#include "documents/registry_export.h"
+#include "widgets/wait_cursor.h"
+
+#include <QFileDialog>
+
+namespace document_commands {
+namespace {
+
+const QString kArchiveQuestion = "Сейчас будет произведена архивация списков и,\r\t\tОЧИСТКА таблиц!?";
+
+} // namespace
+
+void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber) {
+    QList<QStringList> pages;
+    try {
+        WaitCursor busy;
+        pages = DispatchList(storage).Lazer(listRowId);
+    } catch (const UserError& e) {
+        messenger.error(parent, e.message());
+        return;
+    }
+    DispatchListPreview preview(pages, QStringLiteral("Список %1").arg(listNumber), messenger, parent);
+    preview.exec();
+}
+
+void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+                qint64 listRowId) {
+    QFileDialog dialog(parent, "Выгрузка реестра", QString(), "Файлы архивов реестра (*.zip)");
+    dialog.setObjectName("SDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile("Reestr");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // The archive always gets the extension, even when the chosen name has it already.
+    const QString archivePath = dialog.selectedFiles().constFirst() + ".zip";
+    try {
+        WaitCursor busy;
+        registry::exportRegistry(storage, listRowId, dataPath, archivePath);
+    } catch (const UserError& e) {
+        messenger.error(parent, e.message());
+    }
+}
+
+bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {
+    if (!messenger.warningOkNo(parent, kArchiveQuestion))
+        return false;
+    try {
+        WaitCursor busy;
+        archive::archiveAndClear(storage, dataPath, QDate::currentDate());
+    } catch (const UserError& e) {
+        messenger.error(parent, e.message());
+    }
+    return true;
+}
+
+} // namespace document_commands

@@ -1,0 +1,153 @@
+#include "lists/lists_view.h"
+
+#include "core/errors.h"
+#include "widgets/messenger.h"
+#include "core/session.h"
+#include "core/storage.h"
+#include "lists/item_entry_window.h"
+#include "lists/item_record.h"
+#include "lists/list_commands.h"
+#include "lists/list_header_dialog.h"
+
+namespace {
+
+const QString kNothingToEdit = "У Вас нечего редактировать!!!";
+const QString kDeleteItemsQuestion =
+    "Сейчас будет произведено удаление всех записей списка!!!\r\tВы подтверждаете удаление?!";
+const QString kDeleteListQuestion =
+    "Сейчас будет произведено удаление списка!!!\r\tВы подтверждаете удаление?!";
+const QString kItemEntryMissing = "Ввод отправлений пока недоступен в этой версии программы.";
+
+} // namespace
+
+ListViewCommands::ListViewCommands(Storage& storage, Session& session, Messenger& messenger, QWidget* window)
+    : QObject(window), m_storage(storage), m_session(session), m_messenger(messenger), m_window(window) {}
+
+TForm6* ListViewCommands::dialog() {
+    if (!m_dialog)
+        m_dialog = new TForm6(m_storage, m_session, m_messenger, m_window);
+    return m_dialog;
+}
+
+ListViewChange ListViewCommands::N9Click(const ListViewState& state) {
+    m_session.ListMode = 1;
+    try {
+        if (state.focus == ListViewState::Lists)
+            return addList(state.listRow);
+        if (state.focus == ListViewState::Items && state.listRow >= 0)
+            return addItem(state.listRow);
+    } catch (const UserError& e) {
+        m_messenger.error(m_window, e.message());
+    }
+    return {};
+}
+
+ListViewChange ListViewCommands::N19Click(const ListViewState& state) {
+    m_session.ListMode = 2;
+    try {
+        if (state.focus == ListViewState::Lists)
+            return editList(state.listRow);
+        if (state.focus == ListViewState::Items)
+            return editItem(state.listRow, state.itemRow);
+    } catch (const UserError& e) {
+        m_messenger.error(m_window, e.message());
+    }
+    return {};
+}
+
+ListViewChange ListViewCommands::N20Click(const ListViewState& state) {
+    try {
+        if (state.focus == ListViewState::Lists && state.listRow >= 0)
+            return deleteList(state.listRow);
+        if (state.focus == ListViewState::Items && state.itemRow >= 0) {
+            // A single item goes without a question.
+            ::deleteItem(m_storage, state.itemRow);
+            return {true, state.listRow};
+        }
+    } catch (const UserError& e) {
+        m_messenger.error(m_window, e.message());
+    }
+    return {};
+}
+
+// ---- lists
+
+ListViewChange ListViewCommands::addList(qint64 currentRow) {
+    Nom_spis(m_storage, m_session);
+    // A new list proposes the payment mode of the list under the cursor.
+    int oplata = currentRow >= 0 ? readListHeader(m_storage, currentRow).Oplata : 0;
+    dialog()->prepareNewList(m_session.NextNom, oplata);
+    return F6OK();
+}
+
+ListViewChange ListViewCommands::editList(qint64 row) {
+    if (row < 0) {
+        m_messenger.information(m_window, kNothingToEdit);
+        return {};
+    }
+    ListHeader header = readListHeader(m_storage, row);
+    m_session.OldList = header.List;
+    dialog()->prepareEdit(row, header, itemCount(m_storage, header.List) > 0);
+    return F6OK();
+}
+
+ListViewChange ListViewCommands::F6OK() {
+    TForm6* form = dialog();
+    form->exec();
+    qint64 stored = form->storedList();
+    return {stored >= 0, stored};
+}
+
+ListViewChange ListViewCommands::deleteList(qint64 row) {
+    const int list = readListHeader(m_storage, row).List;
+    // A list with items loses its items first; a second delete removes the empty list.
+    if (itemCount(m_storage, list) > 0) {
+        if (!m_messenger.warningOkNo(m_window, kDeleteItemsQuestion))
+            return {};
+        deleteListItems(m_storage, list);
+        return {true, row};
+    }
+    if (!m_messenger.warningOkNo(m_window, kDeleteListQuestion))
+        return {};
+    ::deleteList(m_storage, row);
+    return {true, -1};
+}
+
+// ---- items
+
+ListViewChange ListViewCommands::addItem(qint64 listRow) {
+    ListHeader list = readListHeader(m_storage, listRow);
+    ItemRecord record = newItemRecord(m_storage, m_session, list);
+    Tdog(m_session, list.Dog);
+    if (!openItemEntryWindow(record, list, "Ввод нового отправления"))
+        return {};
+    return {true, listRow};
+}
+
+ListViewChange ListViewCommands::editItem(qint64 listRow, qint64 itemRow) {
+    if (itemRow < 0) {
+        m_messenger.information(m_window, kNothingToEdit);
+        return {};
+    }
+    ItemRecord record = loadItemRecord(m_storage, itemRow);
+    const ListHeader list = readListHeader(m_storage, listRow);
+    Tdog(m_session, list.Dog);
+    if (!openItemEntryWindow(record, list, "Редактирование отправления"))
+        return {};
+    return {true, listRow};
+}
+
+bool ListViewCommands::openItemEntryWindow(ItemRecord& record, const ListHeader& list,
+                                           const QString& caption) {
+    // With the addressee control switched off, TForm8 (typed address) opens here; it
+    // is not part of this version yet.
+    if (m_session.NoAdrControl != 0) {
+        m_messenger.information(m_window, kItemEntryMissing);
+        return false;
+    }
+    if (!m_itemEntry)
+        m_itemEntry = new TForm7(m_storage, m_session, m_messenger, m_window);
+    m_itemEntry->prepare(record, list, caption);
+    m_itemEntry->exec();
+    return m_itemEntry->storedAny();
+}

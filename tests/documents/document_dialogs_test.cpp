@@ -1,0 +1,185 @@
+#include "documents/archive.h"
+#include "documents/dispatch_list_preview.h"
+#include "support/main_window_fixture.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers a file dialog as a person does, by typing the path's file name into the
+// name box of its folder; an empty path cancels the dialog.
+void answerFileDialog(QWidget* modal, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog);
+    if (path.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    dialog->setDirectory(QFileInfo(path).path());
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->setText(QFileInfo(path).fileName());
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+// The main window in the lists view over a list of 20 items and an empty list.
+struct Fixture : MainWindowFixture {
+    Fixture()
+        : MainWindowFixture([](Storage& s) {
+              s.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES "
+                     "(1, '999000001', '2026-03-05', 38.4, 2, 1), (2, '999000001', '2026-03-05', 0, 2, 1)");
+              for (int nom = 1; nom <= 20; ++nom)
+                  s.exec("INSERT INTO Dept.Spo (List, Nom, F_to, Gor_to, Mas, Summa) VALUES (1, ?, ?, "
+                         "'Минск', 20, 1.92)",
+                         {nom, QString("Иванов %1").arg(nom)});
+          }) {
+        trigger("N3");
+    }
+    int rows(const char* table) {
+        return storage.scalar(QString("SELECT COUNT(*) FROM Dept.%1").arg(table)).toInt();
+    }
+    QString inRoot(const QString& name) const { return QDir(data.root()).filePath(name); }
+};
+
+// Sheets of a PDF file: its page objects.
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return int(file.readAll().count("/Type /Page\n"));
+}
+
+} // namespace
+
+class DocumentCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void archivingAsksFirstAndEmptiesTheTablesOnOk() {
+        Fixture f;
+        const QString question = "Сейчас будет произведена архивация списков и,\r\t\tОЧИСТКА таблиц!?";
+        f.messenger.answers = {false};
+        f.trigger("N8");
+        QCOMPARE(f.messenger.shown, QStringList{question});
+        QCOMPARE(f.rows("List"), 2);
+        QVERIFY(f.grid(2)->isVisible() && f.grid(3)->isVisible());
+
+        f.messenger.answers = {true};
+        f.trigger("N8");
+        QCOMPARE(f.messenger.shown, QStringList(2, question));
+        QCOMPARE(f.rows("List"), 0);
+        QCOMPARE(f.rows("Spo"), 0);
+        QCOMPARE(f.grid(2)->model()->rowCount(), 0);
+        QCOMPARE(f.grid(3)->model()->rowCount(), 0);
+        QVERIFY(f.grid(2)->isVisible() && f.grid(3)->isVisible());
+        const QString file = QDir(archive::archiveFolder(f.data.dataPath()))
+                                 .filePath(archive::archiveFileName(QDate::currentDate()));
+        QVERIFY(QFileInfo(file).size() > 0);
+    }
+
+    void archivingThatFailsSaysWhyAndKeepsTheLists() {
+        Fixture f;
+        const QString folder = archive::archiveFolder(f.data.dataPath());
+        QVERIFY(QDir().mkpath(QDir(folder).filePath(archive::archiveFileName(QDate::currentDate()))));
+        f.messenger.answers = {true};
+        f.trigger("N8");
+        QCOMPARE(f.messenger.shown.size(), 2);
+        QVERIFY2(f.messenger.shown[1].startsWith("Не удалось"), qPrintable(f.messenger.shown[1]));
+        QCOMPARE(f.rows("List"), 2);
+        QCOMPARE(f.grid(2)->model()->rowCount(), 2);
+    }
+
+    void exportAsksWhereAndAddsTheExtension() {
+        Fixture f;
+        const QString registry = QDir(f.data.dataPath()).filePath("Out/Reestr.csv");
+        whileModal(
+            [&](QWidget* modal) {
+                QCOMPARE(modal->objectName(), "SDialog1");
+                QCOMPARE(modal->windowTitle(), "Выгрузка реестра");
+                QCOMPARE(qobject_cast<QFileDialog*>(modal)->nameFilters(),
+                         QStringList{"Файлы архивов реестра (*.zip)"});
+                answerFileDialog(modal, QString());
+            },
+            [&] { f.trigger("N22"); });
+        QVERIFY(!QFileInfo::exists(registry));
+
+        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr")); },
+                [&] { f.trigger("N22"); });
+        QVERIFY(QFileInfo(registry).size() > 0);
+        QVERIFY(QFileInfo(f.inRoot("Reestr.zip")).size() > 0);
+
+        // The chosen name gets the extension even when it has it already.
+        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr.zip")); },
+                [&] { f.trigger("N22"); });
+        QVERIFY(QFileInfo::exists(f.inRoot("Reestr.zip.zip")));
+        QCOMPARE(f.messenger.shown, QStringList());
+    }
+
+    void printingShowsThePagesAndSavesThemAsPdf() {
+        Fixture f;
+        const QString pdf = f.inRoot("Список 1.pdf");
+        whileModal(
+            [&](QWidget* modal) {
+                auto* preview = qobject_cast<DispatchListPreview*>(modal);
+                QVERIFY(preview);
+                // Twenty five-line items: sixteen on the first page, four on the second.
+                QCOMPARE(preview->preview()->pageCount(), 2);
+                whileModal([&](QWidget* dialog) { answerFileDialog(dialog, pdf); },
+                        [&] { preview->findChild<QAction*>("pdfAction")->trigger(); });
+                preview->reject();
+            },
+            [&] { f.trigger("N27"); });
+        QCOMPARE(pdfPages(pdf), 2);
+        QCOMPARE(f.messenger.shown, QStringList());
+    }
+
+    // On a printer that writes a file each job replaces the file, so a file left
+    // with the last page alone shows that every page went as a job of its own.
+    void eachPageIsAPrintJobOfItsOwn() {
+        QTemporaryDir dir;
+        const QList<QStringList> pages = {QStringList(90, "first"), QStringList(90, "second"), {"last"}};
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("jobs.pdf"));
+        printDispatchList(pages, printer);
+        QCOMPARE(pdfPages(dir.filePath("jobs.pdf")), 1);
+
+        saveDispatchListPdf(pages, dir.filePath("all.pdf"), "Список 1");
+        QCOMPARE(pdfPages(dir.filePath("all.pdf")), 3);
+    }
+
+    void aPdfStoppedHalfWayLeavesTheEarlierFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.pdf");
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        saveDispatchListPdf({{"first"}, {"second"}, {"third"}}, path, "Список 1",
+                            [](qsizetype done) { return done < 2; });
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.pdf"});
+    }
+
+    void aPageLongerThanASheetContinuesOnTheNext() {
+        QTemporaryDir dir;
+        saveDispatchListPdf({QStringList(300, QString(123, u'Ж'))}, dir.filePath("long.pdf"), "Список 1");
+        QVERIFY(pdfPages(dir.filePath("long.pdf")) > 1);
+    }
+};
+
+QTEST_MAIN(DocumentCommandsTest)
+#include "document_dialogs_test.moc"

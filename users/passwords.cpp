@@ -1,0 +1,39 @@
+#include "users/passwords.h"
+
+#include "core/errors.h"
+
+#include <sodium.h>
+
+namespace passwords {
+namespace {
+void initialise() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw UserError("Не удалось инициализировать библиотеку шифрования.");
+}
+} // namespace
+
+QString hash(const QString& password) {
+    initialise();
+    QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw UserError("Недостаточно памяти для защиты пароля.");
+    return QString::fromLatin1(out);
+}
+
+bool verify(const QString& storedHash, const QString& password) {
+    if (!isHash(storedHash))
+        return false;
+    initialise();
+    QByteArray h = storedHash.toLatin1();
+    QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), utf8.constData(), utf8.size()) == 0;
+}
+
+bool isHash(const QString& text) {
+    return text.startsWith("$argon2id$") && text.size() < crypto_pwhash_STRBYTES;
+}
+
+} // namespace passwords
