@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "widgets/handler_guard.h"
 #include "app/keyboard.h"
 #include "users/login_window.h"
 #include "widgets/messenger.h"
@@ -8,20 +8,18 @@
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Messenger messenger;
+    GuardedApplication app(argc, argv, messenger);
     app.setApplicationName("Tarvella");
     // The program ends when the login window closes, not when its last window hides.
     app.setQuitOnLastWindowClosed(false);
 
-    Messenger messenger;
     KeyboardLayouts keyboard;
     Storage storage;
-    try {
-        storage.DataBasaOpen(schema::Alias::User, QCoreApplication::applicationDirPath() + "/Data/main");
-    } catch (const UserError& e) {
-        messenger.error(nullptr, e.message());
+    if (!guarded(messenger, nullptr, [&] {
+            storage.DataBasaOpen(schema::Alias::User, QCoreApplication::applicationDirPath() + "/Data/main");
+        }))
         return 1;
-    }
     TForm11 login(storage, messenger, keyboard, StartupOptions{});
     QObject::connect(&login, &QDialog::finished, &app, &QCoreApplication::quit);
     login.show();

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/grid_model.h"
 #include "widgets/hints.h"
@@ -196,7 +197,7 @@ void TForm1::buildMenus() {
 void TForm1::startUp(const StartupOptions& options) {
     TForm10 splash(options.splashMs, this);
     splash.exec();
-    try {
+    guarded(m_messenger, this, [&] {
         Settings settings(options.settingsPath.isEmpty() ? Settings::defaultPath() : options.settingsPath);
         settings.ReadSettings();
         m_session.schemaLevel = settings.schemaLevel();
@@ -204,7 +205,7 @@ void TForm1::startUp(const StartupOptions& options) {
 
         m_idleTimer = new QTimer(this);
         m_idleTimer->setInterval(200);
-        connect(m_idleTimer, &QTimer::timeout, this, &TForm1::IdleProc);
+        connect(m_idleTimer, &QTimer::timeout, this, [this] { guarded(m_messenger, this, [this] { IdleProc(); }); });
         m_idleTimer->start();
 
         SwitchKeyboard(m_keyboard, "RUS");
@@ -220,9 +221,7 @@ void TForm1::startUp(const StartupOptions& options) {
         m_session.KlientEdit = false;
         loadOrganisationSettings(m_storage, m_session);
         m_session.senderKind = 2;
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
     IdleProc();
 }
 
@@ -245,10 +244,6 @@ void TForm1::applySize(const WindowSize& size) {
 
 GridModel* TForm1::modelFor(SingleGridContent content) {
     return m_singleModels.value(content);
-}
-
-void TForm1::showError(const QString& text) {
-    m_messenger.error(this, text);
 }
 
 void TForm1::commandNotAvailable() {
@@ -275,7 +270,7 @@ void TForm1::DBGridVisible(SingleGridContent content, const QString& hint) {
 void TForm1::DBGrid1Visible() {
     QTableView* grid = m_grids[1];
     GridModel* model = modelFor(m_grid1Shows);
-    try {
+    guarded(m_messenger, this, [&] {
         switch (m_grid1Shows) {
         case SingleGridContent::PostOffices: model->show(grids::postOffices(), m_storage); break;
         case SingleGridContent::Banks: model->show(grids::banks(), m_storage); break;
@@ -284,9 +279,7 @@ void TForm1::DBGrid1Visible() {
         case SingleGridContent::Users: model->show(grids::users(), m_storage); break;
         default: break;
         }
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
     fitGrid(grid);
     if (model->rowCount() > 0)
         grid->setCurrentIndex(model->index(0, 1));
@@ -373,7 +366,7 @@ ReferenceCommands& TForm1::reference() {
 }
 
 void TForm1::N13Click() {
-    try {
+    guarded(m_messenger, this, [&] {
         if (ReferenceCommands::handles(m_grid1Shows)) {
             if (reference().N13Click(m_grid1Shows, currentSingleGridRow()))
                 refreshSingleGrid();
@@ -383,13 +376,11 @@ void TForm1::N13Click() {
             return commandNotAvailable();
         if (userCard().addUser())
             refreshSingleGrid();
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
 }
 
 void TForm1::N14Click() {
-    try {
+    guarded(m_messenger, this, [&] {
         if (ReferenceCommands::handles(m_grid1Shows)) {
             if (reference().N14Click(m_grid1Shows, currentSingleGridRow()))
                 refreshSingleGrid();
@@ -399,13 +390,11 @@ void TForm1::N14Click() {
             return commandNotAvailable();
         if (std::optional<Account> account = currentAccount(); account && userCard().editUser(*account))
             refreshSingleGrid();
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
 }
 
 void TForm1::N15Click() {
-    try {
+    guarded(m_messenger, this, [&] {
         if (currentSingleGridRow() < 0)
             return m_messenger.information(this, "У Вас НЕЧЕГО РЕДАКТИРОВАТЬ!!!");
         if (ReferenceCommands::handles(m_grid1Shows)) {
@@ -418,21 +407,17 @@ void TForm1::N15Click() {
         if (std::optional<Account> account = currentAccount())
             m_users->deleteAccount(*account);
         refreshSingleGrid();
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
 }
 
 void TForm1::N3Click() {
     QTableView* listsGrid = m_grids[2];
     QTableView* itemsGrid = m_grids[3];
     listsGrid->setModel(m_lists);
-    try {
+    if (!guarded(m_messenger, this, [&] {
         m_lists->show(grids::lists(), m_storage);
-    } catch (const UserError& e) {
-        showError(e.message());
+    }))
         return;
-    }
     if (!m_grids[1]->isHidden())
         for (int k = 1; k <= 6; ++k)
             m_grids[k]->hide();
@@ -456,17 +441,16 @@ void TForm1::showCurrentListItems() {
     int row = m_grids[2]->currentIndex().row();
     m_currentList = {};
     qint64 rowId = m_lists->rowId(row);
-    if (rowId >= 0) {
-        QSqlQuery q = m_storage.exec("SELECT List, Pr, N_po, Dog FROM Dept.List WHERE rowid = ?", {rowId});
-        if (q.next())
-            m_currentList = {rowId, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
-    }
-    try {
+    guarded(m_messenger, this, [&] {
+        if (rowId >= 0) {
+            QSqlQuery q = m_storage.exec("SELECT List, Pr, N_po, Dog FROM Dept.List WHERE rowid = ?", {rowId});
+            if (q.next())
+                m_currentList = {rowId, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                                 q.value(3).toInt()};
+        }
         // Items with an empty list number belong to no list and never show.
         m_items->show(grids::items(rowId >= 0 ? m_currentList.list : -1), m_storage);
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
 }
 
 void TForm1::N16Click() {
@@ -531,7 +515,7 @@ void TForm1::N26Click() {
     progress.setMinimumDuration(500);
     m_grids[3]->setUpdatesEnabled(false);
     ListViewChange change{false, m_currentList.rowId};
-    try {
+    guarded(m_messenger, this, [&] {
         const RecalculationResult result =
             recalculateList(m_storage, m_session, m_currentList.rowId, [&progress](int done, int total) {
                 progress.setMaximum(total);
@@ -540,9 +524,7 @@ void TForm1::N26Click() {
         change.changed = result.items > 0;
         if (!result.message.isEmpty())
             m_messenger.information(this, result.message);
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
+    });
     m_grids[3]->setUpdatesEnabled(true);
     showListChange(change);
     if (change.changed && m_items->rowCount() > 0)
@@ -577,12 +559,10 @@ void TForm1::showListChange(const ListViewChange& change) {
     QTableView* listsGrid = m_grids[2];
     int listRow = listsGrid->currentIndex().row();
     int itemRow = m_grids[3]->currentIndex().row();
-    try {
+    if (!guarded(m_messenger, this, [&] {
         m_lists->refresh();
-    } catch (const UserError& e) {
-        showError(e.message());
+    }))
         return;
-    }
     // Rows are fetched as the grid needs them: fetch on until the changed list shows.
     for (int row = 0; change.listRow >= 0; ++row) {
         if (row >= m_lists->rowCount() && m_lists->canFetchMore())

@@ -98,7 +98,6 @@ private:
     ListViewState listViewState() const;
     void showListChange(const ListViewChange& change);
     void commandNotAvailable();
-    void showError(const QString& text);
 
     GridModel* modelFor(SingleGridContent content);
     qint64 currentSingleGridRow() const;

@@ -1,5 +1,6 @@
 #include "documents/dispatch_list_preview.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "documents/file_writing.h"
@@ -98,15 +99,13 @@ void DispatchListPreview::printPages() {
             this, "Принтер по умолчанию не установлен. Установите принтер или сохраните список в PDF.");
         return;
     }
-    try {
+    if (!guarded(m_messenger, this, [&] {
         QPrinter printer(QPrinter::HighResolution);
         withProgress("Печать списка", [&](const DispatchListPainter::Progress& progress) {
             printDispatchList(m_pages, printer, progress);
         });
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    }))
         return;
-    }
     accept();
 }
 
@@ -117,13 +116,11 @@ void DispatchListPreview::savePdf() {
     dialog.setDefaultSuffix("pdf");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    try {
+    guarded(m_messenger, this, [&] {
         withProgress("Сохранение списка в PDF", [&](const DispatchListPainter::Progress& progress) {
             saveDispatchListPdf(m_pages, dialog.selectedFiles().constFirst(), m_title, progress);
         });
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
 }
 
 void DispatchListPreview::withProgress(

@@ -1,5 +1,6 @@
 #include "documents/document_dialogs.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "documents/archive.h"
@@ -19,13 +20,11 @@ const QString kArchiveQuestion = "Сейчас будет произведена
 
 void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber) {
     QList<QStringList> pages;
-    try {
+    if (!guarded(messenger, parent, [&] {
         WaitCursor busy;
         pages = DispatchList(storage).Lazer(listRowId);
-    } catch (const UserError& e) {
-        messenger.error(parent, e.message());
+    }))
         return;
-    }
     DispatchListPreview preview(pages, QStringLiteral("Список %1").arg(listNumber), messenger, parent);
     preview.exec();
 }
@@ -41,23 +40,19 @@ void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const Q
         return;
     // The archive always gets the extension, even when the chosen name has it already.
     const QString archivePath = dialog.selectedFiles().constFirst() + ".zip";
-    try {
+    guarded(messenger, parent, [&] {
         WaitCursor busy;
         registry::exportRegistry(storage, listRowId, dataPath, archivePath);
-    } catch (const UserError& e) {
-        messenger.error(parent, e.message());
-    }
+    });
 }
 
 bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {
     if (!messenger.warningOkNo(parent, kArchiveQuestion))
         return false;
-    try {
+    guarded(messenger, parent, [&] {
         WaitCursor busy;
         archive::archiveAndClear(storage, dataPath, QDate::currentDate());
-    } catch (const UserError& e) {
-        messenger.error(parent, e.message());
-    }
+    });
     return true;
 }
 

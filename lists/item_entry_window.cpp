@@ -1,5 +1,6 @@
 #include "lists/item_entry_window.h"
 
+#include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
@@ -270,11 +271,9 @@ void TForm7::prepare(const ItemRecord& record, const ListHeader& list, const QSt
     m_list = list;
     m_storedAny = false;
     m_next->setEnabled(record.isNew());
-    try {
+    guarded(m_messenger, this, [&] {
         loadChoices();
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
     loadItem(record);
 }
 
@@ -335,7 +334,7 @@ void TForm7::showEvent(QShowEvent* event) {
 }
 
 void TForm7::FormActivate() {
-    try {
+    guarded(m_messenger, this, [&] {
         const bool contract = m_list.Dog == 1;
         m_tables = loadPricingTables(m_storage, m_list.Pr, m_list.N_po, contract);
         m_fragile->setEnabled(m_tables.tariff && m_tables.tariff->Glass != 0);
@@ -350,9 +349,7 @@ void TForm7::FormActivate() {
         m_declaredValue->setEnabled(!stamps && m_flags.declaredValue);
         m_cashOnDelivery->setEnabled(stamps ? withoutValue : withoutValue || m_flags.declaredValue);
         InsEd(m_session, m_tables, currentItem());
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
 }
 
 void TForm7::VesibleBox() {
@@ -401,7 +398,7 @@ void TForm7::lookUp(QLineEdit* field, const QKeyEvent* key) {
     } else {
         m_typedLength = int(field->text().trimmed().size());
     }
-    try {
+    guarded(m_messenger, this, [&] {
         if (field == m_account)
             accountLookup();
         else if (field == m_surname)
@@ -410,9 +407,7 @@ void TForm7::lookUp(QLineEdit* field, const QKeyEvent* key) {
             firstNameLookup();
         else
             patronymicLookup();
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
 }
 
 std::optional<ClientRecord> TForm7::client(const std::optional<NameCompletion>& hit) {
@@ -505,7 +500,7 @@ bool TForm7::ControlFIO() {
                                                 m_patronymic->text().trimmed()}
                                   : m_lastLookup;
     std::optional<ClientRecord> found;
-    try {
+    if (!guarded(m_messenger, this, [&] {
         switch (names.size()) {
         case 1:
             found = client(m_lookup.surname(names[0]));
@@ -517,10 +512,8 @@ bool TForm7::ControlFIO() {
             found = client(m_lookup.patronymic(names[0], names[1], names[2]));
             break;
         }
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    }))
         return false;
-    }
     if (found) {
         addresseeFound(*found);
         return true;
@@ -579,7 +572,7 @@ void TForm7::addMissingAddressee() {
                            .captionSuffix = QString::number(m_session.ShowL_sh)};
     const bool automaticAccounts = m_session.AutoL_sh == 1;
     std::optional<ClientRecord> added;
-    try {
+    guarded(m_messenger, this, [&] {
         if (automaticAccounts) {
             // The next account number is known once it has been computed in this run.
             if (m_session.NextL_sh.text.isEmpty())
@@ -591,9 +584,7 @@ void TForm7::addMissingAddressee() {
                 m_session.NextL_sh.advance();
             added = m_clients.load(*stored);
         }
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
     if (!added) {
         m_surname->setFocus();
         for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
@@ -738,12 +729,8 @@ bool TForm7::save() {
     const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
     const ClientBaseEntry entry{
         .Pravit = marked ? chosenKey(m_marks) : 0, .vip = m_vip->isChecked(), .client = m_client};
-    try {
-        NextSpo(m_storage, m_session, m_list, item, entry);
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    if (!guarded(m_messenger, this, [&] { NextSpo(m_storage, m_session, m_list, item, entry); }))
         return false;
-    }
     m_record = item;
     m_storedAny = true;
     return true;
@@ -757,14 +744,12 @@ void TForm7::confirm() {
 void TForm7::saveAndNext() {
     if (!save())
         return;
-    try {
+    if (!guarded(m_messenger, this, [&] {
         ItemRecord next = newItemRecord(m_storage, m_session, m_list);
         next.fields.insert("Otpr", 1);
         next.fields.insert("Uved", 0);
         loadItem(next);
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    }))
         return;
-    }
     (m_account->isEnabled() ? m_account : m_surname)->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "lists/list_header_dialog.h"
 
+#include "widgets/handler_guard.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
@@ -330,13 +331,13 @@ bool TForm6::checkHeader() {
 }
 
 bool TForm6::ListOk() {
-    try {
+    const bool stored = guarded(m_messenger, this, [&] {
         if (m_session.ListMode == 1)
             m_listRow = createList(m_storage, header());
         else
             changeList(m_storage, m_listRow, m_session.OldList, header());
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    });
+    if (!stored) {
         m_number->setFocus();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "lists/lists_view.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "core/session.h"
@@ -31,43 +32,40 @@ TForm6* ListViewCommands::dialog() {
 
 ListViewChange ListViewCommands::N9Click(const ListViewState& state) {
     m_session.ListMode = 1;
-    try {
+    ListViewChange change;
+    guarded(m_messenger, m_window, [&] {
         if (state.focus == ListViewState::Lists)
-            return addList(state.listRow);
-        if (state.focus == ListViewState::Items && state.listRow >= 0)
-            return addItem(state.listRow);
-    } catch (const UserError& e) {
-        m_messenger.error(m_window, e.message());
-    }
-    return {};
+            change = addList(state.listRow);
+        else if (state.focus == ListViewState::Items && state.listRow >= 0)
+            change = addItem(state.listRow);
+    });
+    return change;
 }
 
 ListViewChange ListViewCommands::N19Click(const ListViewState& state) {
     m_session.ListMode = 2;
-    try {
+    ListViewChange change;
+    guarded(m_messenger, m_window, [&] {
         if (state.focus == ListViewState::Lists)
-            return editList(state.listRow);
-        if (state.focus == ListViewState::Items)
-            return editItem(state.listRow, state.itemRow);
-    } catch (const UserError& e) {
-        m_messenger.error(m_window, e.message());
-    }
-    return {};
+            change = editList(state.listRow);
+        else if (state.focus == ListViewState::Items)
+            change = editItem(state.listRow, state.itemRow);
+    });
+    return change;
 }
 
 ListViewChange ListViewCommands::N20Click(const ListViewState& state) {
-    try {
-        if (state.focus == ListViewState::Lists && state.listRow >= 0)
-            return deleteList(state.listRow);
-        if (state.focus == ListViewState::Items && state.itemRow >= 0) {
+    ListViewChange change;
+    guarded(m_messenger, m_window, [&] {
+        if (state.focus == ListViewState::Lists && state.listRow >= 0) {
+            change = deleteList(state.listRow);
+        } else if (state.focus == ListViewState::Items && state.itemRow >= 0) {
             // A single item goes without a question.
             ::deleteItem(m_storage, state.itemRow);
-            return {true, state.listRow};
+            change = {true, state.listRow};
         }
-    } catch (const UserError& e) {
-        m_messenger.error(m_window, e.message());
-    }
-    return {};
+    });
+    return change;
 }
 
 // ---- lists

@@ -1,5 +1,6 @@
 #include "reference/client_card.h"
 
+#include "widgets/handler_guard.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
@@ -192,11 +193,9 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::FormActivate() {
-    try {
+    guarded(m_messenger, this, [&] {
         setCountryRows(m_session.KlientEdit ? QString() : m_countryFilter);
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
     m_surname->setFocus();
     if (m_session.AutoL_sh == 1 && m_cursorClient >= 0)
         m_id->setText(QString::number(m_cursorClient));
@@ -311,17 +310,18 @@ bool TForm2::KlientPost() {
     if (m_id->text().trimmed().isEmpty())
         m_id->setText(NextNumber(m_session.NextL_sh.text));
     const ClientCard values = card();
-    try {
-        if (m_clients.findDuplicate(values, edited())) {
-            m_messenger.information(this, "У вас уже внесен клиент " + m_surname->text().trimmed() + " " +
-                                              m_firstName->text().trimmed() + " " +
-                                              m_patronymic->text().trimmed() + "!!!");
-            m_surname->setFocus();
-            return false;
-        }
-        m_lastStored = m_clients.store(values, edited());
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    bool duplicate = false;
+    if (!guarded(m_messenger, this, [&] {
+            duplicate = m_clients.findDuplicate(values, edited()).has_value();
+            if (!duplicate)
+                m_lastStored = m_clients.store(values, edited());
+        }))
+        return false;
+    if (duplicate) {
+        m_messenger.information(this, "У вас уже внесен клиент " + m_surname->text().trimmed() + " " +
+                                          m_firstName->text().trimmed() + " " + m_patronymic->text().trimmed() +
+                                          "!!!");
+        m_surname->setFocus();
         return false;
     }
     m_storedAny = true;
@@ -336,11 +336,9 @@ void TForm2::BitBtn2Click() {
 void TForm2::BitBtn1Click() {
     if (!KlientPost())
         return;
-    try {
+    guarded(m_messenger, this, [&] {
         ZapForm(m_lastStored);
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
     m_surname->clear();
     m_firstName->clear();
     m_patronymic->clear();
@@ -380,14 +378,10 @@ void TForm2::complete(QLineEdit* field, const QKeyEvent* key, Completing what) {
         typed = int(field->text().trimmed().size());
     }
     std::optional<QString> hit;
-    try {
-        if (what == Completing::Settlement && !(m_countryRow && m_countryRow->isHome()))
-            return;
-        hit = search(what, field->text());
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    if (what == Completing::Settlement && !(m_countryRow && m_countryRow->isHome()))
         return;
-    }
+    if (!guarded(m_messenger, this, [&] { hit = search(what, field->text()); }))
+        return;
     if (!hit) {
         field->deselect();
         if (!m_session.KlientEdit)
@@ -489,7 +483,7 @@ void TForm2::Edit5Exit() {
     const QString postcode = m_postcode->text().trimmed();
     if (postcode.isEmpty() || !(m_countryRow && m_countryRow->isHome()))
         return;
-    try {
+    guarded(m_messenger, this, [&] {
         const PostcodeAddress address = m_clients.postcode(postcode);
         bindPostcode(postcode, address.settlements);
         if (address.settlements.isEmpty())
@@ -507,17 +501,13 @@ void TForm2::Edit5Exit() {
                     m_settlement->openList();
             });
         }
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
 }
 
 void TForm2::LEdit2CloseUp(const SettlementRow& settlement) {
-    try {
+    guarded(m_messenger, this, [&] {
         m_tipN = m_clients.Tip_N(settlement.Soato);
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
 }
 
 void TForm2::Edit13Exit() {

@@ -1,5 +1,6 @@
 #include "reference/organisation_card.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "core/session.h"
@@ -214,13 +215,11 @@ void TForm5::BitBtn1Click() {
         fieldOf(refusal->field)->setFocus();
         return;
     }
-    try {
+    if (!guarded(m_messenger, this, [&] {
         m_rowId = m_organisations.store(o, m_rowId);
         applyOrganisation(o, m_storage, m_session);
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    }))
         return;
-    }
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "users/login_window.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "core/settings.h"
@@ -71,7 +72,7 @@ void TForm11::BitBtn1Click() {
         m_name->setFocus();
         return;
     }
-    try {
+    guarded(m_messenger, this, [&] {
         Settings settings(m_options.settingsPath.isEmpty() ? Settings::defaultPath() : m_options.settingsPath);
         Users users(m_storage, settings.adminPasswordHash());
         std::optional<LoginResult> who = users.login(name, password);
@@ -84,9 +85,7 @@ void TForm11::BitBtn1Click() {
         }
         if (!m_mainWindow)
             FOpen(*who, users.accessFor(*who));
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
-    }
+    });
 }
 
 void TForm11::FOpen(const LoginResult& who, Storage::AccessRule access) {

@@ -1,5 +1,6 @@
 #include "users/user_card.h"
 
+#include "widgets/handler_guard.h"
 #include "core/errors.h"
 #include "widgets/hints.h"
 #include "widgets/messenger.h"
@@ -112,15 +113,13 @@ void TForm12::BitBtn1Click() {
             return;
         }
     }
-    try {
-        QString duplicate = m_users.CheckUser(currentRights(), m_name->text(), m_password->text());
-        if (!duplicate.isEmpty()) {
-            m_messenger.information(this, duplicate);
-            m_name->setFocus();
-            return;
-        }
-    } catch (const UserError& e) {
-        m_messenger.error(this, e.message());
+    QString duplicate;
+    if (!guarded(m_messenger, this,
+                 [&] { duplicate = m_users.CheckUser(currentRights(), m_name->text(), m_password->text()); }))
+        return;
+    if (!duplicate.isEmpty()) {
+        m_messenger.information(this, duplicate);
+        m_name->setFocus();
         return;
     }
     accept();
