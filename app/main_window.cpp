@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "widgets/handler_guard.h"
+#include "core/codes.h"
 #include "core/errors.h"
 #include "widgets/grid_model.h"
 #include "widgets/hints.h"
@@ -220,7 +221,7 @@ void TForm1::startUp(const StartupOptions& options) {
             m_storage.DataBasaOpen(alias, m_session.DataPath + '/' + schema::folderName(alias));
         m_session.KlientEdit = false;
         loadOrganisationSettings(m_storage, m_session);
-        m_session.senderKind = 2;
+        m_session.senderKind = codes::kOrganisation;
     });
     IdleProc();
 }
@@ -274,7 +275,7 @@ void TForm1::DBGrid1Visible() {
         switch (m_grid1Shows) {
         case SingleGridContent::PostOffices: model->show(grids::postOffices(), m_storage); break;
         case SingleGridContent::Banks: model->show(grids::banks(), m_storage); break;
-        case SingleGridContent::Clients: model->show(grids::clients(m_session.ShowL_sh == 1), m_storage); break;
+        case SingleGridContent::Clients: model->show(grids::clients(m_session.ShowL_sh == codes::kOn), m_storage); break;
         case SingleGridContent::Organisation: model->show(grids::organisation(), m_storage); break;
         case SingleGridContent::Users: model->show(grids::users(), m_storage); break;
         default: break;
@@ -607,7 +608,7 @@ void TForm1::IdleProc() {
     QDateTime now = QDateTime::currentDateTime();
     m_statusPanels[0]->setText(now.toString("dd.MM.yyyy"));
     m_statusPanels[1]->setText(now.toString("hh:mm:ss"));
-    m_clientsAction->setVisible(m_session.NoAdrControl == 0);
+    m_clientsAction->setVisible(m_session.NoAdrControl == codes::kOff);
     if (m_lists->isShowing()) {
         m_session.CurPo = m_currentList.pr;
         m_session.CurNapr = m_currentList.direction;

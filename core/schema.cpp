@@ -248,6 +248,13 @@ const Table& table(Alias alias, QStringView name) {
     throw std::out_of_range("unknown table " + name.toString().toStdString());
 }
 
+int width(Alias alias, const QString& tableName, const QString& fieldName) {
+    const Field* f = table(alias, tableName).field(fieldName);
+    if (!f)
+        throw std::out_of_range("unknown field " + fieldName.toStdString());
+    return f->width;
+}
+
 const Field* Table::field(QStringView fieldName) const {
     for (const Field& f : fields)
         if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)

@@ -61,6 +61,9 @@ const std::vector<Table>& allTables();
 // The table of that alias and name (case-insensitive); throws std::out_of_range if unknown.
 const Table& table(Alias alias, QStringView name);
 
+// The width of a text field; throws std::out_of_range for an unknown table or field.
+int width(Alias alias, const QString& table, const QString& field);
+
 // The declared SQL type the store gives a field.
 QString sqlType(const Field& field);
 // CREATE TABLE and CREATE INDEX statements for a table.

@@ -1,5 +1,6 @@
 #include "documents/dispatch_list.h"
 
+#include "core/codes.h"
 #include "core/codec.h"
 #include "core/common.h"
 #include "core/errors.h"
@@ -109,7 +110,7 @@ void DispatchList::AdresChek(const Item& item, const QString& street, const QStr
                              const QString& region) {
     QString notice;
     QString mark;
-    if (item.Uved != 0) {
+    if (item.Uved != codes::kNoNotice) {
         // A code without a row in its table prints nothing rather than some other kind's text.
         if (m_notices.contains(item.Uved))
             notice = UpperCaseRus(m_notices.value(item.Uved)) + " УВЕДОМЛЕНИЕ";

@@ -1,5 +1,6 @@
 #include "documents/registry_export.h"
 
+#include "core/codes.h"
 #include "core/codec.h"
 #include "core/common.h"
 #include "core/errors.h"
@@ -111,14 +112,14 @@ QString headerLine(Storage& storage, qint64 listRowId, const Organisation& firm,
     q.next();
     const QVariant kind = q.value(2);
     const int direction = q.value(3).toInt();
-    QSqlQuery codes =
+    QSqlQuery kindCodes =
         storage.exec("SELECT I_pb, I_pz FROM Tarify.T_po WHERE I_po = ? ORDER BY rowid LIMIT 1", {kind});
-    if (!codes.next())
+    if (!kindCodes.next())
         throw UserError(
             QStringLiteral("Реестр не выгружен: вида почтовых отправлений с кодом %1 нет в таблице "
                            "видов, и код вида для системы слежения неизвестен.")
                 .arg(fieldText(kind, schema::FieldType::Long)));
-    const QVariant kindCode = codes.value(direction == 1 ? 0 : 1);
+    const QVariant kindCode = kindCodes.value(direction == codes::kDomestic ? 0 : 1);
     // The list's switches count as 0 when they are empty.
     auto flag = [&](int column) {
         return QString::number(SafeStrToInt(fieldText(q.value(column), schema::FieldType::Long)));

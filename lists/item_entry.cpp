@@ -1,5 +1,6 @@
 #include "lists/item_entry.h"
 
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/schema.h"
@@ -14,7 +15,6 @@
 namespace {
 
 // The VIP client's notice.
-constexpr int kVipNotice = 5;
 
 // The tariff tables are named by the session: one of the tables the store declares, never outside text.
 QString tariffTable(const QString& name) {
@@ -101,5 +101,5 @@ void ZapForm7(ItemRecord& record, const ClientRecord& client, const QString& sur
         f.insert(field, value);
     f.insert("N_tpo", client.G_strana);
     f.insert("Vruch", client.Vip);
-    f.insert("Uved", client.Vip == 1 ? kVipNotice : 0);
+    f.insert("Uved", client.Vip == codes::kOn ? codes::kVipNotice : codes::kNoNotice);
 }

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "core/number_text.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "lists/item_save.h"
 #include "reference/client_card.h"
@@ -33,11 +34,7 @@ const QString kCashOnDeliveryCaption = "Наложеный платеж";
 const QString kDeclaredValueCaption = "Ценность руб.";
 
 // The kind of item that is priced only by the list recalculation.
-constexpr int kFixedPriceKind = 9;
 // The notice that may carry a special mark.
-constexpr int kRegisteredNotice = 2;
-constexpr int kNameLength = 25;
-constexpr int kAccountLength = 9;
 // Long enough for any weight or amount.
 constexpr int kNumberLength = 15;
 
@@ -101,12 +98,12 @@ TForm7::TForm7(Storage& storage, Session& session, Messenger& messenger, QWidget
 
 void TForm7::buildControls() {
     m_account = lineEdit("account");
-    setUpField(m_account, kAccountLength, KeyFilter::Name, false);
+    setUpField(m_account, schema::width(schema::Alias::Spo, "KLIENT", "L_sh"), KeyFilter::Name, false);
     m_surname = lineEdit("surname");
     m_firstName = lineEdit("firstName");
     m_patronymic = lineEdit("patronymic");
     for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
-        setUpField(name, kNameLength, KeyFilter::Name, true);
+        setUpField(name, schema::width(schema::Alias::Spo, "KLIENT", "F_to"), KeyFilter::Name, true);
     m_vip = new QCheckBox("VIP");
     m_vip->setObjectName("vip");
     m_phone = lineEdit("phone");
@@ -307,7 +304,7 @@ void TForm7::loadItem(const ItemRecord& record) {
     m_declaredValue->setText(numberText(f.value("Cena")));
     m_cashOnDelivery->setText(numberText(f.value("Np")));
     select(m_marks, f.value("Pravit"));
-    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && storedCode(f.value("Uved")) == kRegisteredNotice);
+    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && storedCode(f.value("Uved")) == codes::kRegisteredNotice);
     m_postage->setText(f.value("Summa").isNull() ? QString()
                                                  : fixedNumberText(storedNumber(f.value("Summa"))));
     m_fragile->setChecked(storedCode(f.value("Strana")) == 1);
@@ -344,8 +341,8 @@ void TForm7::FormActivate() {
         VesibleBox();
         // Paid by stamps: no declared value, and cash on delivery only without one.
         m_session.CurOplata = m_list.Oplata;
-        const bool stamps = m_list.Oplata == 1;
-        const bool withoutValue = m_list.Npnoc == 1;
+        const bool stamps = m_list.Oplata == codes::kPaidByStamps;
+        const bool withoutValue = m_list.Npnoc == codes::kOn;
         m_declaredValue->setEnabled(!stamps && m_flags.declaredValue);
         m_cashOnDelivery->setEnabled(stamps ? withoutValue : withoutValue || m_flags.declaredValue);
         InsEd(m_session, m_tables, currentItem());
@@ -354,14 +351,14 @@ void TForm7::FormActivate() {
 
 void TForm7::VesibleBox() {
     m_flags = entryFlags(m_storage, TariffTables::forContract(m_list.Dog == 1), m_list.Pr, m_list.N_po);
-    const bool withoutValue = m_list.Npnoc == 1;
+    const bool withoutValue = m_list.Npnoc == codes::kOn;
     m_weightGroup->setEnabled(m_flags.weight);
     m_phone->setEnabled(m_flags.phone);
     m_cashOnDeliveryGroup->setEnabled(withoutValue || m_flags.cashOnDelivery);
     m_declaredValueGroup->setEnabled(!withoutValue && m_flags.declaredValue);
     m_category->setEnabled(m_flags.category);
     // Automatic account numbers are not typed: the addressee is found by name.
-    const bool automaticAccounts = m_session.AutoL_sh == 1;
+    const bool automaticAccounts = m_session.AutoL_sh == codes::kOn;
     m_account->setEnabled(!automaticAccounts);
     (automaticAccounts ? m_surname : m_account)->setFocus();
     if (!m_category->isEnabled()) {
@@ -570,7 +567,7 @@ void TForm7::addMissingAddressee() {
                            .account = m_account->text(),
                            .Pr_land = QString::number(m_list.N_po),
                            .captionSuffix = QString::number(m_session.ShowL_sh)};
-    const bool automaticAccounts = m_session.AutoL_sh == 1;
+    const bool automaticAccounts = m_session.AutoL_sh == codes::kOn;
     std::optional<ClientRecord> added;
     guarded(m_messenger, this, [&] {
         if (automaticAccounts) {
@@ -607,7 +604,7 @@ void TForm7::categoryChosen() {
 void TForm7::noticeChosen() {
     if (m_notice->currentIndex() >= 0)
         m_record.fields.insert("Uved", chosenKey(m_notice));
-    const bool registered = chosenKey(m_notice) == kRegisteredNotice;
+    const bool registered = chosenKey(m_notice) == codes::kRegisteredNotice;
     m_marksGroup->setEnabled(registered);
     if (registered)
         return;
@@ -619,7 +616,7 @@ void TForm7::noticeChosen() {
 void TForm7::cashOnDeliveryChanged() {
     // The declared value is never below the cash-on-delivery amount; a list of cash on delivery without
     // declared value declares none.
-    if (m_list.Npnoc == 1) {
+    if (m_list.Npnoc == codes::kOn) {
         if (m_declaredValue->text() != "0")
             m_declaredValue->setText("0");
         return;
@@ -670,7 +667,7 @@ PostalItem TForm7::currentItem() const {
 }
 
 void TForm7::compute() {
-    if (m_list.Pr == kFixedPriceKind)
+    if (m_list.Pr == codes::kFixedPriceKind)
         return;
     std::optional<double> weight;
     try {

@@ -14,9 +14,7 @@
 namespace {
 
 // The VIP item's notice.
-constexpr int kVipNotice = 5;
 // The type of every item an entry window saves.
-constexpr int kEnteredItem = 2;
 
 void completeFromClientBase(QVariantMap& fields, const ClientBaseEntry& entry) {
     fields.insert("Pravit", entry.Pravit);
@@ -25,7 +23,7 @@ void completeFromClientBase(QVariantMap& fields, const ClientBaseEntry& entry) {
         fields.insert("Tip_N", entry.client->Tip_N);
     }
     if (entry.vip)
-        fields.insert("Uved", kVipNotice);
+        fields.insert("Uved", codes::kVipNotice);
 }
 
 // The registry code of the list's kind for its direction; none when the kinds table does not know the kind.
@@ -77,7 +75,7 @@ qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list,
         fields.insert("Pr", *code);
     fields.insert("Time", QTime::currentTime().toString("hh:mm:ss"));
     fields.insert("Data", list.Date.toString(Qt::ISODate));
-    fields.insert("Tip", kEnteredItem);
+    fields.insert("Tip", codes::kEnteredItem);
     fields.insert("Otpr", session.pricing.category);
     fields.insert("Mkat", session.senderKind);
 

@@ -1,6 +1,7 @@
 #include "lists/list_header_dialog.h"
 
 #include "widgets/handler_guard.h"
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
@@ -26,8 +27,6 @@ const QString kNotProcessed = "Данные отправления не обра
 const QString kKindMissing = "Выберите вид ПО!!!";
 const QString kDirectionMissing = "Выберите направление ПО!!!";
 
-constexpr int kParcel = 4;
-constexpr int kExpress = 5;
 
 // The window that makes a list from the client base is not part of this version:
 // the rules below decide when "Список" could be used, but the button stays disabled.
@@ -184,7 +183,7 @@ void TForm6::prepareEdit(qint64 rowId, const ListHeader& header, bool hasItems) 
     select(m_direction, header.N_po);
     LEdit1CloseUp();
     m_contract->setChecked(header.Dog == 1);
-    m_cashOnDelivery->setChecked(header.Npnoc == 1);
+    m_cashOnDelivery->setChecked(header.Npnoc == codes::kOn);
     m_openingOplata = header.Oplata;
     m_hasItems = hasItems;
     m_listRow = rowId;
@@ -210,19 +209,19 @@ int TForm6::chosenKind() const {
 }
 
 int TForm6::chosenDirection() const {
-    if (chosenKind() == kParcel)
+    if (chosenKind() == codes::kParcelKind)
         return 1;
     return m_direction->currentIndex() >= 0 ? m_direction->currentData().toInt() : 0;
 }
 
 bool TForm6::stampsAllowed() const {
     int kind = chosenKind();
-    return kind != kParcel && kind != kExpress;
+    return kind != codes::kParcelKind && kind != codes::kExpressKind;
 }
 
 bool TForm6::foreignExpress() const {
     int direction = chosenDirection();
-    return chosenKind() == kExpress && (direction == 2 || direction == 3);
+    return chosenKind() == codes::kExpressKind && (direction == codes::kCis || direction == codes::kFarAbroad);
 }
 
 void TForm6::allowClientList(bool allowed) {
@@ -246,27 +245,27 @@ void TForm6::FormActivate() {
     // Both boxes are cleared first, so that each handler sees at most one checked.
     m_stamps->setChecked(false);
     m_service->setChecked(false);
-    m_session.CurOplata = 0;
-    m_stamps->setChecked(m_openingOplata == 1 && stampsAllowed());
-    m_service->setChecked(m_openingOplata == 2);
+    m_session.CurOplata = codes::kNoPaymentMode;
+    m_stamps->setChecked(m_openingOplata == codes::kPaidByStamps && stampsAllowed());
+    m_service->setChecked(m_openingOplata == codes::kOfficialMail);
     m_ok->setEnabled(true);
     m_cancel->setEnabled(true);
     allowClientList(false);
-    bool locked = m_session.ListMode == 2 && m_hasItems;
+    bool locked = m_session.ListMode == codes::kEditing && m_hasItems;
     m_kind->setEnabled(!locked);
-    m_direction->setEnabled(!locked && chosenKind() != kParcel);
+    m_direction->setEnabled(!locked && chosenKind() != codes::kParcelKind);
     m_number->setFocus();
 }
 
 void TForm6::DBCBox1Click() {
     bool checked = m_stamps->isChecked();
-    m_session.CurOplata = checked ? 1 : 0;
+    m_session.CurOplata = checked ? codes::kPaidByStamps : codes::kNoPaymentMode;
     m_service->setEnabled(!checked);
 }
 
 void TForm6::CBox2Click() {
     bool checked = m_service->isChecked();
-    m_session.CurOplata = checked ? 2 : 0;
+    m_session.CurOplata = checked ? codes::kOfficialMail : codes::kNoPaymentMode;
     m_stamps->setEnabled(!checked && stampsAllowed());
 }
 
@@ -281,17 +280,17 @@ void TForm6::LEdit1CloseUp() {
     m_stamps->setEnabled(stampsAllowed() && !m_service->isChecked());
     if (foreignExpress()) {
         refuse(kNotProcessed, m_kind);
-    } else if (m_direction->currentIndex() >= 0 && m_session.NoAdrControl != 1) {
+    } else if (m_direction->currentIndex() >= 0 && m_session.NoAdrControl != codes::kOn) {
         allowClientList(true);
     }
-    if (kind == kParcel) {
+    if (kind == codes::kParcelKind) {
         // Parcels go within the country only.
         select(m_direction, -1);
         m_direction->setEnabled(false);
-        allowClientList(m_session.NoAdrControl != 1);
-        m_session.CurNapr = 1;
+        allowClientList(m_session.NoAdrControl != codes::kOn);
+        m_session.CurNapr = codes::kDomestic;
     } else {
-        if (m_session.ListMode == 1)
+        if (m_session.ListMode == codes::kAdding)
             m_direction->setEnabled(true);
         m_session.CurNapr = chosenDirection();
     }
@@ -305,7 +304,7 @@ void TForm6::LEdit2CloseUp() {
         allowClientList(false);
         refuse(kNotProcessed, m_direction);
     } else {
-        allowClientList(m_kind->currentIndex() >= 0 && m_session.NoAdrControl != 1);
+        allowClientList(m_kind->currentIndex() >= 0 && m_session.NoAdrControl != codes::kOn);
     }
 }
 
@@ -319,11 +318,11 @@ bool TForm6::checkHeader() {
         return false;
     }
     // Only a new list takes its kind and direction from the dialog.
-    if (m_session.ListMode == 1 && chosenKind() == 0) {
+    if (m_session.ListMode == codes::kAdding && chosenKind() == 0) {
         refuse(kKindMissing, m_kind);
         return false;
     }
-    if (m_session.ListMode == 1 && chosenDirection() == 0) {
+    if (m_session.ListMode == codes::kAdding && chosenDirection() == 0) {
         refuse(kDirectionMissing, m_direction);
         return false;
     }
@@ -332,7 +331,7 @@ bool TForm6::checkHeader() {
 
 bool TForm6::ListOk() {
     const bool stored = guarded(m_messenger, this, [&] {
-        if (m_session.ListMode == 1)
+        if (m_session.ListMode == codes::kAdding)
             m_listRow = createList(m_storage, header());
         else
             changeList(m_storage, m_listRow, m_session.OldList, header());
@@ -392,7 +391,7 @@ bool TForm6::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm6::done(int result) {
     // A new list that was not confirmed leaves no number behind.
-    if (result != Accepted && m_session.ListMode == 1)
+    if (result != Accepted && m_session.ListMode == codes::kAdding)
         m_number->clear();
     // The kind and direction of the current list are read afresh from the lists grid.
     m_session.CurPo = 0;

@@ -1,6 +1,7 @@
 #include "lists/lists_view.h"
 
 #include "widgets/handler_guard.h"
+#include "core/codes.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "core/session.h"
@@ -31,7 +32,7 @@ TForm6* ListViewCommands::dialog() {
 }
 
 ListViewChange ListViewCommands::N9Click(const ListViewState& state) {
-    m_session.ListMode = 1;
+    m_session.ListMode = codes::kAdding;
     ListViewChange change;
     guarded(m_messenger, m_window, [&] {
         if (state.focus == ListViewState::Lists)
@@ -43,7 +44,7 @@ ListViewChange ListViewCommands::N9Click(const ListViewState& state) {
 }
 
 ListViewChange ListViewCommands::N19Click(const ListViewState& state) {
-    m_session.ListMode = 2;
+    m_session.ListMode = codes::kEditing;
     ListViewChange change;
     guarded(m_messenger, m_window, [&] {
         if (state.focus == ListViewState::Lists)
@@ -139,7 +140,7 @@ bool ListViewCommands::openItemEntryWindow(ItemRecord& record, const ListHeader&
                                            const QString& caption) {
     // With the addressee control switched off, TForm8 (typed address) opens here; it
     // is not part of this version yet.
-    if (m_session.NoAdrControl != 0) {
+    if (m_session.NoAdrControl != codes::kOff) {
         m_messenger.information(m_window, kItemEntryMissing);
         return false;
     }

@@ -1,9 +1,11 @@
 #include "reference/client_card.h"
 
 #include "widgets/handler_guard.h"
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "widgets/entry_fields.h"
 
@@ -17,9 +19,10 @@
 
 namespace {
 
-// The width of the name, place and street fields.
-constexpr int kNameLength = 25;
-constexpr int kPlaceLength = 30;
+// The longest text a client field holds.
+int clientWidth(const char* field) {
+    return schema::width(schema::Alias::Spo, "KLIENT", field);
+}
 
 } // namespace
 
@@ -35,29 +38,28 @@ TForm2::TForm2(Storage& storage, Messenger& messenger, Session& session, QWidget
         setUpField(edit, length, filter, upperCase);
         return edit;
     };
-    m_surname = field("Edit1", kNameLength, KeyFilter::Name, true);
-    m_firstName = field("Edit2", kNameLength, KeyFilter::Name, true);
-    m_patronymic = field("Edit3", kNameLength, KeyFilter::Name, true);
+    m_surname = field("Edit1", clientWidth("F_to"), KeyFilter::Name, true);
+    m_firstName = field("Edit2", clientWidth("I_to"), KeyFilter::Name, true);
+    m_patronymic = field("Edit3", clientWidth("O_to"), KeyFilter::Name, true);
     m_id = field("Edit4", 32, KeyFilter::Any, false);
     m_id->setEnabled(false);
     m_vip = new QCheckBox("VIP", this);
     m_vip->setObjectName("CBox1");
     enterMovesFocus(m_vip);
     m_phone = field("Edit13", kPhoneLength, KeyFilter::Digit, false);
-    m_account = field("Edit15", 9, KeyFilter::Any, false);
+    m_account = field("Edit15", clientWidth("L_sh"), KeyFilter::Any, false);
     m_country = new LookupEdit("LEdit1", this);
-    setUpField(m_country, kPlaceLength, KeyFilter::Name, true);
-    m_postcode = field("Edit5", 9, KeyFilter::Digit, false);
-    m_postOffice = field("Edit6", kPlaceLength, KeyFilter::Any, true);
-    m_region = field("Edit7", kPlaceLength, KeyFilter::Any, true);
-    m_district = field("Edit8", kPlaceLength, KeyFilter::Any, true);
+    setUpField(m_country, clientWidth("Strana"), KeyFilter::Name, true);
+    m_postcode = field("Edit5", clientWidth("Ind"), KeyFilter::Digit, false);
+    m_postOffice = field("Edit6", clientWidth("Ind_name"), KeyFilter::Any, true);
+    m_region = field("Edit7", clientWidth("Obl_to"), KeyFilter::Any, true);
+    m_district = field("Edit8", clientWidth("Raion_to"), KeyFilter::Any, true);
     m_settlement = new LookupEdit("LEdit2", this);
-    setUpField(m_settlement, kPlaceLength, KeyFilter::Any, true);
-    m_street = field("Edit12", kPlaceLength, KeyFilter::Name, true);
-    // House, block and flat hold five characters in the client base.
-    m_block = field("Edit9", 5, KeyFilter::Name, false);
-    m_house = field("Edit10", 5, KeyFilter::Name, false);
-    m_flat = field("Edit11", 5, KeyFilter::Name, false);
+    setUpField(m_settlement, clientWidth("Gor_to"), KeyFilter::Any, true);
+    m_street = field("Edit12", clientWidth("Ul_to"), KeyFilter::Name, true);
+    m_block = field("Edit9", clientWidth("K_to"), KeyFilter::Name, false);
+    m_house = field("Edit10", clientWidth("Dom_to"), KeyFilter::Name, false);
+    m_flat = field("Edit11", clientWidth("Kv_to"), KeyFilter::Name, false);
     m_next = new QPushButton("Следующий", this);
     m_next->setObjectName("BitBtn1");
     m_ok = new QPushButton("Ок", this);
@@ -197,11 +199,11 @@ void TForm2::FormActivate() {
         setCountryRows(m_session.KlientEdit ? QString() : m_countryFilter);
     });
     m_surname->setFocus();
-    if (m_session.AutoL_sh == 1 && m_cursorClient >= 0)
+    if (m_session.AutoL_sh == codes::kOn && m_cursorClient >= 0)
         m_id->setText(QString::number(m_cursorClient));
     m_id->setEnabled(false);
-    m_accountLabel->setVisible(m_session.ShowL_sh == 1);
-    m_account->setVisible(m_session.ShowL_sh == 1);
+    m_accountLabel->setVisible(m_session.ShowL_sh == codes::kOn);
+    m_account->setVisible(m_session.ShowL_sh == codes::kOn);
 }
 
 void TForm2::setCountryRows(const QString& Pr_land) {
@@ -243,7 +245,7 @@ void TForm2::EdtForm(qint64 ID_kl) {
     m_country->setText(m_countryRow ? m_countryRow->Country : QString());
     if (client->I_strana == 1)
         bindPostcode(client->Ind.trimmed(), m_clients.postcode(client->Ind.trimmed()).settlements);
-    m_vip->setChecked(client->Vip == 1);
+    m_vip->setChecked(client->Vip == codes::kOn);
     // The settlement type stays as stored unless another settlement is chosen.
     m_tipN = client->Tip_N;
 }
@@ -295,7 +297,7 @@ ClientCard TForm2::card() const {
     c.countryRow = m_countryRow;
     c.Tip_N = m_tipN;
     c.vip = m_vip->isChecked();
-    c.withAccount = m_session.ShowL_sh == 1;
+    c.withAccount = m_session.ShowL_sh == codes::kOn;
     return c;
 }
 
@@ -342,7 +344,7 @@ void TForm2::BitBtn1Click() {
     m_surname->clear();
     m_firstName->clear();
     m_patronymic->clear();
-    if (m_session.AutoL_sh == 1)
+    if (m_session.AutoL_sh == codes::kOn)
         m_id->setText(QString::number(m_session.NextL_sh.number + 1));
     m_keptAddress = true;
     m_surname->setFocus();
@@ -442,9 +444,9 @@ void TForm2::clearAfterMiss(Completing what) {
     case Completing::Settlement:
         return;
     }
-    if (m_session.AutoL_sh != 1)
+    if (m_session.AutoL_sh != codes::kOn)
         fields << m_id;
-    if (m_session.ShowL_sh == 1)
+    if (m_session.ShowL_sh == codes::kOn)
         fields << m_account;
     if (!m_keptAddress)
         fields << m_country << m_postcode << m_postOffice << m_region << m_district << m_block << m_house

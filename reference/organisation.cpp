@@ -1,5 +1,6 @@
 #include "reference/organisation.h"
 
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/number_text.h"
@@ -124,7 +125,7 @@ void Organisations::remove(qint64 rowId) {
 void applyOrganisation(const Organisation& organisation, Storage& storage, Session& session) {
     session.vipContract = organisation.S_Dogovor;
     session.AutoL_sh = organisation.L_sh;
-    if (session.AutoL_sh == 1)
+    if (session.AutoL_sh == codes::kOn)
         Klient_Lsh(storage, session);
     session.NoAdrControl = organisation.Prn_name;
 }

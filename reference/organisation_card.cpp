@@ -1,6 +1,7 @@
 #include "reference/organisation_card.h"
 
 #include "widgets/handler_guard.h"
+#include "core/codes.h"
 #include "core/errors.h"
 #include "widgets/messenger.h"
 #include "core/session.h"
@@ -187,7 +188,7 @@ void TForm5::FormActivate() {
 }
 
 void TForm5::DBCBox2Click(bool checked) {
-    m_session.NoAdrControl = checked ? 1 : 0;
+    m_session.NoAdrControl = checked ? codes::kOn : codes::kOff;
 }
 
 QWidget* TForm5::fieldOf(OrganisationField field) const {

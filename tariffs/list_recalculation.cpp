@@ -1,5 +1,6 @@
 #include "tariffs/list_recalculation.h"
 
+#include "core/codes.h"
 #include "core/errors.h"
 #include "core/storage.h"
 #include "lists/list_commands.h"
@@ -11,7 +12,6 @@
 namespace {
 
 // The payment mode of official mail, whose postage is not charged by the list.
-constexpr int kOfficialMail = 2;
 // Progress is reported after this many items.
 constexpr int kProgressStep = 1000;
 
@@ -169,7 +169,7 @@ RecalculationResult recalculateList(Storage& storage, Session& session, qint64 l
         session.CurNapr = header.N_po;
         Tdog(session, header.Dog);
         session.CurOplata = header.Oplata;
-        const bool officialMail = header.Oplata == kOfficialMail;
+        const bool officialMail = header.Oplata == codes::kOfficialMail;
         const PricingTables tables = loadPricingTables(storage, header.Pr, header.N_po, header.Dog == 1);
 
         ItemWriter writer(storage);

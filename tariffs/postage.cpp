@@ -7,12 +7,6 @@
 
 namespace {
 
-// The express kind: the legacy pricing prices it within the country from its CIS scale.
-constexpr int kExpressKind = 5;
-// The notice kind that is free on VIP items under the VIP special contract.
-constexpr int kVipFreeNotice = 5;
-constexpr int kBudgetOrganisation = 1;
-
 struct Dispatch {
     int firstKind;
     int lastKind;
@@ -61,7 +55,7 @@ double valueCharge(const TariffRow& row, const PostalItem& item) {
 // The organisations' base price: the budget rate where the current pricing has one.
 double organisationPrice(const Session& session, const PricingRequest& request, const TariffRow& row) {
     const bool budget =
-        isCurrent(request) && session.pricing.budgetSender == kBudgetOrganisation && row.P_vponfb != 0;
+        isCurrent(request) && session.pricing.budgetSender == codes::kBudgetOrganisation && row.P_vponfb != 0;
     return budget ? row.P_vponfb : row.P_vponf;
 }
 
@@ -133,7 +127,7 @@ void InsEd(Session& session, const PricingTables& tables, const PostalItem& item
     PricingContext& context = session.pricing;
     context.category = item.Otpr;
     context.fragileFactor = fragileFactor(tables.tariff.value_or(TariffRow{}), item);
-    const bool freeNotice = session.vipContract && item.Uved == kVipFreeNotice && item.Vruch == 1;
+    const bool freeNotice = session.vipContract && item.Uved == codes::kVipNotice && item.Vruch == 1;
     context.noticeKind = freeNotice ? 0 : item.Uved;
     context.countryGroup = item.N_tpo;
 }
@@ -192,7 +186,7 @@ double ZP(Session& session, const PricingRequest& request) {
         if (sender != codes::kPopulation && sender != codes::kOrganisation)
             break;
         const double domesticNotice = sender == codes::kPopulation ? notice.N_rbn : notice.N_rbf;
-        if (!isCurrent(request) && request.tables.kind == kExpressKind) {
+        if (!isCurrent(request) && request.tables.kind == codes::kExpressKind) {
             // The express kind's CIS scale serves as its domestic weight table, its
             // columns chosen by sender kind.
             t = SngFilter(request.tables.sng, sender, rangeLookup(session, request)) * fragile +

@@ -7,7 +7,6 @@
 namespace {
 
 // The kind of item whose far-abroad prices depend on the country group.
-constexpr int kGroupPricedKind = 8;
 // A range after the first is not taken for a weight this many times below its bound.
 constexpr double kRangeSpan = 5;
 
@@ -55,7 +54,7 @@ double DzFilter(const WeightScale& dz, int column, const RangeLookup& lookup) {
     if (dz.ranges.size() == 1)
         return discountedPrice(dz.ranges.front().prices[column - 1], lookup);
     int group = 1;
-    if (lookup.kind == kGroupPricedKind && lookup.countryGroup != 1) {
+    if (lookup.kind == codes::kGroupPricedKind && lookup.countryGroup != 1) {
         if (lookup.countryGroup != 2 && lookup.countryGroup != 3)
             throw PricingError(QStringLiteral("группа страны %1 не предусмотрена тарифами дальнего зарубежья")
                                    .arg(lookup.countryGroup));

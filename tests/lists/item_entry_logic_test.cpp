@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -42,7 +43,7 @@ struct ItemEntryLogicTest : ::testing::Test {
 
 TEST_F(ItemEntryLogicTest, SavingANewItemCompletesItFromTheListAndTheEntryAndKeepsTheTotal) {
     session.pricing.category = 2;
-    session.senderKind = 1;
+    session.senderKind = codes::kPopulation;
     ItemRecord item = newItemRecord(storage, session, abroad);
     ZapForm7(item, client("MUELLER"), "MUELLER", "HANS", "");
     item.fields.insert("Summa", 4.25);

@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/list_commands.h"
@@ -32,12 +33,12 @@ struct Fixture {
         dialog = std::make_unique<TForm6>(storage, session, messenger);
     }
     void openNew(const QString& number = "7", int currentOplata = 0) {
-        session.ListMode = 1;
+        session.ListMode = codes::kAdding;
         dialog->prepareNewList(number, currentOplata);
         show();
     }
     void openEdit(qint64 row, bool hasItems) {
-        session.ListMode = 2;
+        session.ListMode = codes::kEditing;
         ListHeader header = readListHeader(storage, row);
         session.OldList = header.List;
         dialog->prepareEdit(row, header, hasItems);
@@ -298,7 +299,7 @@ private slots:
         QCOMPARE(readListHeader(f.storage, f.dialog->storedList()).Pr, 5);
 
         // Without addressee control the list cannot come from the client base.
-        f.session.NoAdrControl = 1;
+        f.session.NoAdrControl = codes::kOn;
         f.openNew("5");
         choose(f.kind(), 2);
         choose(f.direction(), 1);

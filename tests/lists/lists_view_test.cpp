@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "lists/list_header_dialog.h"
 #include "lists/lists_test_data.h"
 #include "lists/lists_window_helpers.h"
@@ -236,7 +237,7 @@ private slots:
             insertItem(s, 1, 4);
         });
         // The addressee control is off: items would be entered with a typed address.
-        f.session().NoAdrControl = 1;
+        f.session().NoAdrControl = codes::kOn;
         f.command(3, "N9");
         QCOMPARE(f.messenger.shown, QStringList{kItemEntryMissing});
         QCOMPARE(f.session().ListMode, 1);

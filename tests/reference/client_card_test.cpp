@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "reference/client_card.h"
@@ -308,7 +309,7 @@ private slots:
 
     void theAccountGoesWithTheFieldThatShowsIt() {
         Fixture f;
-        f.session.ShowL_sh = 1;
+        f.session.ShowL_sh = codes::kOn;
         whileModal(
             [&](QDialog*) {
                 QVERIFY(f.edit("Edit15")->isVisible());
@@ -321,7 +322,7 @@ private slots:
         QCOMPARE(f.stored(id, "L_sh"), "777");
 
         // Without the field an edit keeps the stored account.
-        f.session.ShowL_sh = 0;
+        f.session.ShowL_sh = codes::kOff;
         whileModal(
             [&](QDialog*) {
                 QVERIFY(!f.edit("Edit15")->isVisible());

@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "tariffs/list_recalculation.h"
@@ -27,7 +28,7 @@ TEST_F(ListRecalculation, RenumbersInTableOrderPricesEachItemAndStoresTheTotal) 
     const qint64 list = store.addList({.list = 1, .amount = 99});
     store.addItem(1, {.nom = 9, .summa = 5});
     store.addItem(1, {.nom = 12, .strana = 1});
-    store.addItem(1, {.nom = 5, .mkat = 1, .uved = 2, .otpr = 2, .group = 3});
+    store.addItem(1, {.nom = 5, .mkat = codes::kPopulation, .uved = 2, .otpr = 2, .group = 3});
     store.addList({.list = 2});
     store.addItem(2, {.nom = 7, .summa = 1.11});
 
@@ -61,15 +62,15 @@ TEST_F(ListRecalculation, PricesEachKindFromItsStoredTariffs) {
         Item item;
         double summa;
     } cases[] = {
-        {"contract list", {.dog = 1}, {.mkat = 1, .mas = 500, .cena = 10, .strana = 1}, 4.00},
-        {"fixed price, organisation: 10.005 x 0.8 + VAT", {.kind = 9}, {}, 9.60},
-        {"fixed price, population: 5.005 x 0.8", {.kind = 9}, {.mkat = 1}, 4.00},
+        {"contract list", {.dog = 1}, {.mkat = codes::kPopulation, .mas = 500, .cena = 10, .strana = 1}, 4.00},
+        {"fixed price, organisation: 10.005 x 0.8 + VAT", {.kind = codes::kFixedPriceKind}, {}, 9.60},
+        {"fixed price, population: 5.005 x 0.8", {.kind = codes::kFixedPriceKind}, {.mkat = codes::kPopulation}, 4.00},
         {"CIS with a declared value: 1.60 + 0.30 + 1.50 + 2.00 + 0.05 + 0.60, VAT",
-         {.kind = 2, .direction = 2},
+         {.kind = 2, .direction = codes::kCis},
          {.mas = 30, .cena = 100},
          7.26},
         {"far abroad, kind 8, group 3, priority: 16 x 0.8 + 0.10, no notice, VAT",
-         {.kind = 8, .direction = 3},
+         {.kind = codes::kGroupPricedKind, .direction = codes::kFarAbroad},
          {.mas = 30, .uved = 0, .otpr = 2, .group = 3},
          15.48},
     };
@@ -130,11 +131,11 @@ TEST_F(ListRecalculation, AnEmptyListHasNothingToRecalculate) {
 }
 
 TEST_F(ListRecalculation, AnItemWithoutAPriceLeavesTheListAndTheSessionAsTheyWere) {
-    const qint64 list = store.addList({.kind = 2, .direction = 2, .amount = 9.99});
-    store.addItem(1, {.nom = 4, .mkat = 1, .mas = 30, .summa = 0.5});
-    store.addItem(1, {.nom = 7, .surname = "Петров", .mkat = 1, .mas = 60, .summa = 0.7});
-    store.addItem(1, {.nom = 9, .mkat = 1, .mas = 10, .summa = 0.9});
-    session.senderKind = 2;
+    const qint64 list = store.addList({.kind = 2, .direction = codes::kCis, .amount = 9.99});
+    store.addItem(1, {.nom = 4, .mkat = codes::kPopulation, .mas = 30, .summa = 0.5});
+    store.addItem(1, {.nom = 7, .surname = "Петров", .mkat = codes::kPopulation, .mas = 60, .summa = 0.7});
+    store.addItem(1, {.nom = 9, .mkat = codes::kPopulation, .mas = 10, .summa = 0.9});
+    session.senderKind = codes::kOrganisation;
     session.pricing.category = 2;
 
     try {

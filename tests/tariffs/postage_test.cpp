@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "tariffs/postage.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct Scenario {
 Scenario letter() {
     Scenario s;
     s.tables.kind = 1;
-    s.tables.direction = 1;
+    s.tables.direction = codes::kDomestic;
     s.tables.tariff = TariffRow{.P_vpon = 1.00,
                                 .P_vponf = 1.20,
                                 .P_order = 0.25,
@@ -32,7 +33,7 @@ Scenario letter() {
                                 .Nds = 20,
                                 .P_par = 0.05};
     s.tables.organisation.P_discount = 20;
-    s.session.senderKind = 2;
+    s.session.senderKind = codes::kOrganisation;
     s.item = {.Mas = 45, .Uved = 2, .Otpr = 1, .N_tpo = 1};
     s.notice = {.N_rbn = 0.40, .N_rbf = 0.51, .N_sng = 0.60, .N_dz = 0.70};
     return s;
@@ -41,10 +42,10 @@ Scenario letter() {
 // A parcel within the country from a private sender: 10 per 1000 weight units, no discount.
 Scenario parcel() {
     Scenario s = letter();
-    s.tables.kind = 4;
+    s.tables.kind = codes::kParcelKind;
     s.tables.tariff = TariffRow{.P_vpon = 10, .P_vponf = 20, .M_po = 1000, .Nds = 20, .P_parF = 1};
     s.tables.organisation.P_discount = 0;
-    s.session.senderKind = 1;
+    s.session.senderKind = codes::kPopulation;
     s.item = {.Mas = 1234, .Cena = 50, .Uved = 0};
     return s;
 }
@@ -52,7 +53,7 @@ Scenario parcel() {
 // A fixed-price item within the country from an organisation, no discount.
 Scenario fixedPrice() {
     Scenario s = letter();
-    s.tables.kind = 9;
+    s.tables.kind = codes::kFixedPriceKind;
     s.tables.tariff = TariffRow{.P_vpon = 5, .P_vponf = 10, .Nds = 20, .P_par = 0.005};
     s.tables.organisation.P_discount = 0;
     return s;
@@ -61,7 +62,7 @@ Scenario fixedPrice() {
 // An e-commerce item from an organisation: no discount applies, VAT does.
 Scenario ecommerce() {
     Scenario s = letter();
-    s.tables.kind = 47;
+    s.tables.kind = codes::kFirstEcommerceKind;
     s.tables.ecom = {{100, 2.00}, {500, 3.00}, {1000, 4.00}};
     return s;
 }
@@ -73,7 +74,7 @@ Scenario legacyLetter() {
     s.tables.tariff =
         TariffRow{.P_vpon = 12345, .P_vponf = 1000, .P_vponfb = 500, .M_po = 20, .Nds = 20, .P_par = 100};
     s.tables.organisation = {.P_discount = 20, .B_Firm = 1};
-    s.session.senderKind = 1;
+    s.session.senderKind = codes::kPopulation;
     s.item = {.Mas = 20};
     s.notice = {};
     return s;
@@ -107,25 +108,25 @@ const PriceCase kCurrentPricing[] = {
      2.39},
     {"population, one weight step: no step charged", letter,
      [](Scenario& s) {
-         s.session.senderKind = 1;
+         s.session.senderKind = codes::kPopulation;
          s.item.Mas = 20;
      },
      1.24},
     {"population, exactly two steps: one step charged", letter,
      [](Scenario& s) {
-         s.session.senderKind = 1;
+         s.session.senderKind = codes::kPopulation;
          s.item.Mas = 40;
      },
      1.44},
     {"population, 2.0005 steps: a thousandth of a step does not count", letter,
      [](Scenario& s) {
-         s.session.senderKind = 1;
+         s.session.senderKind = codes::kPopulation;
          s.item.Mas = 40.01;
      },
      1.44},
     {"population, 2.05 steps: two steps charged, no VAT", letter,
      [](Scenario& s) {
-         s.session.senderKind = 1;
+         s.session.senderKind = codes::kPopulation;
          s.item.Mas = 41;
      },
      1.64},
@@ -148,7 +149,7 @@ const PriceCase kCurrentPricing[] = {
      [](Scenario& s) {
          s.tables.contract = true;
          s.tables.tariff = TariffRow{.P_vponf = 3.333, .Glass = 50, .Nds = 20};
-         s.session.senderKind = 1;
+         s.session.senderKind = codes::kPopulation;
          s.item = {.Mas = 5000, .Cena = 100, .Strana = 1, .Uved = 2};
      },
      4.00},
@@ -169,14 +170,14 @@ const PriceCase kCurrentPricing[] = {
     {"CIS letter: per-item fee + discounted scale price + CIS notice", letter,
      [](Scenario& s) {
          s.tables.kind = 2;
-         s.tables.direction = 2;
+         s.tables.direction = codes::kCis;
          s.tables.sng.ranges = {{.M_diap = 2000, .prices = {5.00, 7.00}}};
      },
      5.58},
     {"far-abroad letter, priority: per-item fee + scale price + far-abroad notice", letter,
      [](Scenario& s) {
          s.tables.kind = 7;
-         s.tables.direction = 3;
+         s.tables.direction = codes::kFarAbroad;
          s.tables.dz.ranges = {{.M_diap = 2000, .prices = {5.00, 7.00}}};
          s.item.Otpr = 2;
      },
@@ -194,11 +195,11 @@ const PriceCase kCurrentPricing[] = {
     {"parcel with a notice: the notice charge is added", parcel, [](Scenario& s) { s.item.Uved = 2; }, 12.80},
     {"parcel of an organisation: organisations' price and fee, VAT", parcel,
      [](Scenario& s) {
-         s.session.senderKind = 2;
+         s.session.senderKind = codes::kOrganisation;
          s.item.Cena = 0;
      },
      32.40},
-    {"parcel to the CIS: not priced, 0", parcel, [](Scenario& s) { s.tables.direction = 2; }, 0},
+    {"parcel to the CIS: not priced, 0", parcel, [](Scenario& s) { s.tables.direction = codes::kCis; }, 0},
     {"fixed price: t = 10.005, tariff part 10.01, VAT from 10.005 is 2.00", fixedPrice, [](Scenario&) {},
      12.01},
     {"fixed price: VAT 10 % from t = 10.045 is 1.00, not 1.01 from the tariff part 10.05", fixedPrice,
@@ -213,7 +214,7 @@ const PriceCase kCurrentPricing[] = {
          s.tables.tariff->P_vponfb = 8;
      },
      9.61},
-    {"fixed price, population: no VAT", fixedPrice, [](Scenario& s) { s.session.senderKind = 1; }, 5.01},
+    {"fixed price, population: no VAT", fixedPrice, [](Scenario& s) { s.session.senderKind = codes::kPopulation; }, 5.01},
     {"e-commerce, one range: its price for every weight, no discount", ecommerce,
      [](Scenario& s) {
          s.tables.ecom = {{500, 4.00}};
@@ -232,21 +233,21 @@ const PriceCase kLegacyPricing[] = {
      [](Scenario&) {}, 12350},
     {"t = 12 344.9: 12 340", legacyLetter, [](Scenario& s) { s.tables.tariff->P_vpon = 12344.9; }, 12340},
     {"organisation: organisations' price, no budget rate, no fee, no VAT", legacyLetter,
-     [](Scenario& s) { s.session.senderKind = 2; }, 1000},
+     [](Scenario& s) { s.session.senderKind = codes::kOrganisation; }, 1000},
     {"the context's discount factor applies", legacyLetter,
      [](Scenario& s) { s.session.discountFactor = 0.5; }, 6170},
-    {"parcel kind: priced as a letter", legacyLetter, [](Scenario& s) { s.tables.kind = 4; }, 12350},
+    {"parcel kind: priced as a letter", legacyLetter, [](Scenario& s) { s.tables.kind = codes::kParcelKind; }, 12350},
     {"express kind within the country: CIS scale, column by sender kind, plus notice", legacyLetter,
      [](Scenario& s) {
-         s.tables.kind = 5;
+         s.tables.kind = codes::kExpressKind;
          s.tables.sng.ranges = {{.M_diap = 1000, .prices = {100, 150}}};
-         s.session.senderKind = 2;
+         s.session.senderKind = codes::kOrganisation;
          s.notice.N_rbf = 7;
      },
      160},
     {"fixed price: discounted price in tens, no fee", legacyLetter,
      [](Scenario& s) {
-         s.tables.kind = 9;
+         s.tables.kind = codes::kFixedPriceKind;
          s.tables.tariff->P_vpon = 130;
          s.session.discountFactor = 0.5;
      },
@@ -277,13 +278,13 @@ TEST(PostageDispatch, KindsWithoutPricingLeaveThePostageWithTheirMessage) {
     EXPECT_EQ(result.message, "Проверьте правильность ввода!!! 10");
 
     s = legacyLetter();
-    s.tables.kind = 47;
+    s.tables.kind = codes::kFirstEcommerceKind;
     result = s.price();
     EXPECT_FALSE(result.Summa);
     EXPECT_EQ(result.message, "Проверьте правильность ввода!!! 47");
 
     s = letter();
-    s.tables.kind = 5;
+    s.tables.kind = codes::kExpressKind;
     result = s.price();
     EXPECT_FALSE(result.Summa);
     EXPECT_TRUE(result.message.isEmpty());
@@ -303,7 +304,7 @@ TEST(PostageContext, LeavesTheTariffAndVatPartsAndTheOrganisationsTerms) {
     // The typed-address window prices with the discount the last current pricing left.
     Scenario legacy = legacyLetter();
     legacy.session = s.session;
-    legacy.session.senderKind = 1;
+    legacy.session.senderKind = codes::kPopulation;
     legacy.tables.tariff->P_vpon = 1000;
     EXPECT_EQ(legacy.price().Summa, 800);
 }
@@ -372,7 +373,7 @@ const ErrorCase kRefusals[] = {
     {"CIS item heavier than the last bound", letter,
      [](Scenario& s) {
          s.tables.kind = 2;
-         s.tables.direction = 2;
+         s.tables.direction = codes::kCis;
          s.tables.sng.ranges = {{.M_diap = 20, .prices = {1, 2}}, {.M_diap = 50, .prices = {3, 4}}};
          s.item.Mas = 51;
      },
@@ -380,7 +381,7 @@ const ErrorCase kRefusals[] = {
     {"CIS item of a category without prices", letter,
      [](Scenario& s) {
          s.tables.kind = 2;
-         s.tables.direction = 2;
+         s.tables.direction = codes::kCis;
          s.tables.sng.ranges = {{.M_diap = 20, .prices = {1, 2}}};
          s.item.Otpr = 0;
      },
@@ -388,15 +389,15 @@ const ErrorCase kRefusals[] = {
     {"far-abroad item without a scale", letter,
      [](Scenario& s) {
          s.tables.kind = 7;
-         s.tables.direction = 3;
+         s.tables.direction = codes::kFarAbroad;
      },
      "нет шкалы весов для вида ПО 7"},
     {"e-commerce kind without a scale", ecommerce, [](Scenario& s) { s.tables.ecom.clear(); },
      "нет шкалы E-commerce для вида ПО 47"},
     {"legacy fixed price to the CIS heavier than the last bound", legacyLetter,
      [](Scenario& s) {
-         s.tables.kind = 9;
-         s.tables.direction = 2;
+         s.tables.kind = codes::kFixedPriceKind;
+         s.tables.direction = codes::kCis;
          s.tables.sng.ranges = {{.M_diap = 20, .prices = {1, 2}}, {.M_diap = 50, .prices = {3, 4}}};
          s.item = {.Mas = 60, .Otpr = 1};
      },

@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "support/main_window_fixture.h"
 #include "tariffs/tariff_store.h"
 
@@ -45,7 +46,7 @@ private slots:
         Fixture f([](TariffStore& s) {
             s.addList({.list = 1});
             s.addItem(1, {.nom = 9});
-            s.addItem(1, {.nom = 12, .mkat = 1});
+            s.addItem(1, {.nom = 12, .mkat = codes::kPopulation});
             s.addList({.list = 2});
             s.addItem(2, {.nom = 4, .summa = 1});
         });
@@ -61,7 +62,7 @@ private slots:
 
     void tellsWhyAListCannotBeRecalculatedAndLeavesIt() {
         Fixture f([](TariffStore& s) {
-            s.addList({.list = 1, .kind = 2, .direction = 2, .amount = 7});
+            s.addList({.list = 1, .kind = 2, .direction = codes::kCis, .amount = 7});
             s.addItem(1, {.nom = 3, .mas = 30, .summa = 3});
             s.addItem(1, {.nom = 5, .surname = "Петров", .mas = 60, .summa = 4});
         });

@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "tariffs/weight_ranges.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,9 @@ namespace {
 
 RangeLookup cis(double weight, double value = 0) {
     return {.kind = 2,
-            .direction = 2,
+            .direction = codes::kCis,
             .category = 1,
-            .senderKind = 2,
+            .senderKind = codes::kOrganisation,
             .countryGroup = 1,
             .Mas = weight,
             .Cena = value};
@@ -16,7 +17,7 @@ RangeLookup cis(double weight, double value = 0) {
 
 RangeLookup farAbroad(int kind, int group, double weight) {
     return {
-        .kind = kind, .direction = 3, .category = 1, .senderKind = 2, .countryGroup = group, .Mas = weight};
+        .kind = kind, .direction = codes::kFarAbroad, .category = 1, .senderKind = codes::kOrganisation, .countryGroup = group, .Mas = weight};
 }
 
 // Bounds 20, 50, 100 with simple prices 1, 2, 3.
@@ -67,10 +68,10 @@ TEST(Sorting, AboveTheLastRangeAddsOneStepPriceForEachStartedStep) {
 
     // Within the country (the express kind's scale) the step price follows the sender kind.
     RangeLookup domestic = farAbroad(5, 1, 3500);
-    domestic.direction = 1;
+    domestic.direction = codes::kDomestic;
     domestic.category = 1;
     EXPECT_EQ(Sorting(scale, 0, domestic), 26);
-    domestic.senderKind = 1;
+    domestic.senderKind = codes::kPopulation;
     EXPECT_EQ(Sorting(scale, 0, domestic), 20);
 }
 
