@@ -1,3 +1,4 @@
+#include "cli/cli_commands.h"
 #include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
@@ -91,7 +92,7 @@ TEST_F(CliTest, DocumentsAreTheBytesTheWindowsWrite) {
 
     QByteArray expectedArchive = archive::composeArchive(storage);
     CliRun refused = run({"--user", "admin", "archive"});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(storage.scalar("SELECT count(*) FROM Dept.Spo").toInt(), 3);
     CliRun archived = run({"--user", "admin", "archive", "--yes"});
     ASSERT_EQ(archived.status, 0) << archived.err.toStdString();
@@ -117,7 +118,6 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
          "Недостаточно прав: работа с таблицей Dept.Spo не разрешена."},
         {{"--user", "admin", "recalc", "8"}, "admin", "Списка № 8 нет."},
         {{"--user", "admin", "export", "8", data.root() + "/x.zip"}, "admin", "Списка № 8 нет."},
-        {{"--user", "admin", "print", "7", "--html", "x"}, "admin", "Ожидалось --text или --pdf, а не --html."},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args, c.password);
@@ -126,10 +126,96 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
     }
     EXPECT_EQ(storage.scalar("SELECT group_concat(Nom) FROM Dept.Spo ORDER BY I_nom").toString(), "5,9,12");
     EXPECT_FALSE(QFile::exists(data.root() + "/x.zip"));
-    EXPECT_EQ(run({"lists"}).status, 2);
+}
+
+// A wrong command line ends with status 2 before anything is opened: the message,
+// then the usage of the command, or the general usage when the command is unknown.
+TEST_F(CliTest, WrongCommandLinesEndWithStatusTwoAndTheUsage) {
+    const QString general = "Использование: tarvella-cli [--data DIR] --user NAME COMMAND [ARGS]";
+    const QString print = "Использование: tarvella-cli [--data DIR] --user NAME print LIST --text FILE | --pdf FILE";
+    struct Case {
+        QStringList args;
+        QString message;
+        QString usage;
+    };
+    const Case cases[] = {
+        {{"--user", "admin", "frobnicate"}, "Неизвестная команда frobnicate.", general},
+        {{"--user", "admin"}, "Не указана команда.", general},
+        {{"--user", "admin", "--colour", "lists"}, "Неизвестный параметр --colour.", general},
+        {{"--user", "admin", "lists", "--yes"}, "Неизвестный параметр --yes.",
+         "Использование: tarvella-cli [--data DIR] --user NAME lists"},
+        {{"--user", "admin", "recalc"}, "Команде recalc нужно аргументов: 1, а указано: 0.",
+         "Использование: tarvella-cli [--data DIR] --user NAME recalc LIST"},
+        {{"--user"}, "После --user нужно значение.", general},
+        {{"recalc", "7"}, "Не указан пользователь: --user NAME.",
+         "Использование: tarvella-cli [--data DIR] --user NAME recalc LIST"},
+        {{"--user", "admin", "print", "7", "--html", "x"}, "Ожидалось --text или --pdf, а не --html.", print},
+        {{"--user", "admin", "print", "7", "--text"}, "После --text нужно значение.", print},
+        {{"--user", "admin", "print", "7"}, "Не указан параметр --text или --pdf.", print},
+        {{"--user", "admin", "print", "7", "--text", "a", "--pdf", "b"},
+         "Параметры --text и --pdf не указываются вместе.", print},
+        {{"--user", "admin", "archive"}, "Архивация удалит все списки и отправления: подтвердите её параметром --yes.",
+         "Использование: tarvella-cli [--data DIR] --user NAME archive --yes"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString();
+        QStringList lines = r.err.split('\n');
+        EXPECT_EQ(lines.value(0), c.message) << c.args.join(' ').toStdString();
+        EXPECT_EQ(lines.value(1), c.usage) << c.args.join(' ').toStdString();
+    }
+
+    // Every command of the table, given one argument too many.
+    for (const CliCommand& command : cliCommands()) {
+        QStringList args{"--user", "admin", command.name};
+        for (qsizetype i = 0; i <= command.arguments.size(); ++i)
+            args << "7";
+        if (!command.choice.isEmpty())
+            args << command.choice.first().name << data.root() + "/x";
+        if (!command.confirmation.isEmpty())
+            args << "--yes";
+        CliRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("tarvella-cli [--data DIR] --user NAME " + command.synopsis() + '\n'))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(storage.scalar("SELECT group_concat(Nom) FROM Dept.Spo ORDER BY I_nom").toString(), "5,9,12");
+    EXPECT_FALSE(QFile::exists(data.root() + "/x"));
+
     CliRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.contains("verify")) << help.out.toStdString();
+    for (const CliCommand& command : cliCommands())
+        EXPECT_TRUE(help.out.contains("  " + command.synopsis())) << help.out.toStdString();
+}
+
+// Lists of other organisations may share a number with the organisation's own.
+TEST_F(CliTest, ListNumberMeansTheOrganisationsOwnList) {
+    auto addList = [&](int number, const QString& unn) {
+        storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po, Oplata, Dog, Npnoc) "
+                     "VALUES (?, ?, '2026-11-30', 123.45, 1, 1, 0, 0, 0)",
+                     {number, unn});
+        return storage.scalar("SELECT rowid FROM Dept.List WHERE List = ? AND UNN = ?", {number, unn}).toLongLong();
+    };
+    // A lower UNN than the organisation's, which must not win for coming first.
+    qint64 otherRow = addList(7, "100000001");
+    ASSERT_NE(dispatchListText(DispatchList(storage).Lazer(otherRow)),
+              dispatchListText(DispatchList(storage).Lazer(listRow)));
+    QString text = data.root() + "/list.txt";
+    CliRun own = run({"--user", "admin", "print", "7", "--text", text});
+    ASSERT_EQ(own.status, 0) << own.err.toStdString();
+    EXPECT_EQ(read(text), dispatchListText(DispatchList(storage).Lazer(listRow)));
+
+    // Without a list of its own, the only list of that number.
+    storage.exec("DELETE FROM Dept.List WHERE rowid = ?", {listRow});
+    CliRun only = run({"--user", "admin", "print", "7", "--text", text});
+    ASSERT_EQ(only.status, 0) << only.err.toStdString();
+    EXPECT_EQ(read(text), dispatchListText(DispatchList(storage).Lazer(otherRow)));
+
+    // Several lists of others: no guess.
+    addList(7, "100000002");
+    CliRun several = run({"--user", "admin", "print", "7", "--text", text});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.err.trimmed(), "Списков № 7 несколько, и ни один из них не принадлежит предприятию.");
 }
 
 } // namespace

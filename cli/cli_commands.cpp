@@ -1,0 +1,170 @@
+#include "cli/cli_commands.h"
+
+#include "cli/cli.h"
+#include "core/errors.h"
+#include "core/number_text.h"
+#include "core/schema.h"
+#include "core/session.h"
+#include "core/storage.h"
+#include "documents/archive.h"
+#include "documents/dispatch_list.h"
+#include "documents/file_writing.h"
+#include "documents/registry_export.h"
+#include "lists/list_commands.h"
+#include "tariffs/list_recalculation.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cmath>
+
+namespace {
+
+int listNumber(const QString& text) {
+    bool ok = false;
+    int n = text.toInt(&ok);
+    if (!ok)
+        throw UserError(QStringLiteral("«%1» — не номер списка.").arg(text));
+    return n;
+}
+
+// The row of a list by its number. Lists of several organisations may share a
+// number: the organisation's own list is meant, else the only list of that number.
+qint64 listRow(Storage& storage, int number) {
+    QString own = organisationUnn(storage);
+    QSqlQuery q = storage.exec("SELECT rowid, UNN FROM Dept.List WHERE List = ?", {number});
+    QList<qint64> rows;
+    while (q.next()) {
+        if (q.value(1).toString() == own)
+            return q.value(0).toLongLong();
+        rows << q.value(0).toLongLong();
+    }
+    if (rows.isEmpty())
+        throw UserError(QStringLiteral("Списка № %1 нет.").arg(number));
+    if (rows.size() > 1)
+        throw UserError(QStringLiteral("Списков № %1 несколько, и ни один из них не принадлежит предприятию.")
+                            .arg(number));
+    return rows.first();
+}
+
+qint64 listRow(const CliCall& call) {
+    return listRow(call.storage, listNumber(call.arguments[0]));
+}
+
+void listLists(const CliCall& call) {
+    QSqlQuery q = call.storage.exec(
+        "SELECT l.List, l.Date, l.Pr, l.N_po, (SELECT count(*) FROM Dept.Spo s WHERE s.List = l.List), l.Amount "
+        "FROM Dept.List l ORDER BY l.List, l.UNN");
+    while (q.next())
+        call.out << q.value(0).toString() << '\t'
+                 << QDate::fromString(q.value(1).toString(), Qt::ISODate).toString("dd.MM.yyyy") << '\t'
+                 << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << q.value(4).toString() << '\t'
+                 << fixedNumberText(q.value(5).toDouble()) << '\n';
+}
+
+void recalc(const CliCall& call) {
+    RecalculationResult result = recalculateList(call.storage, call.session, listRow(call));
+    call.out << (result.message.isEmpty() ? QStringLiteral("Пересчитано отправлений: %1.").arg(result.items)
+                                          : result.message)
+             << '\n';
+}
+
+void print(const CliCall& call) {
+    QList<QStringList> pages = DispatchList(call.storage).Lazer(listRow(call));
+    if (call.option == "--text")
+        writeFileSafely(call.optionValue, dispatchListText(pages));
+    else if (!call.context.writePdf)
+        throw UserError("Запись PDF недоступна.");
+    else
+        call.context.writePdf(pages, call.optionValue, QStringLiteral("Список %1").arg(call.arguments[0]));
+}
+
+void exportRegistry(const CliCall& call) {
+    registry::exportRegistry(call.storage, listRow(call), call.session.DataPath, call.arguments[1]);
+}
+
+void archiveLists(const CliCall& call) {
+    call.out << archive::archiveAndClear(call.storage, call.session.DataPath, QDate::currentDate()) << '\n';
+}
+
+// Checks the store; prints the problems found and fails when there are any.
+void verify(const CliCall& call) {
+    Storage& storage = call.storage;
+    QStringList problems;
+    for (const schema::Table& table : schema::allTables())
+        problems << storage.checkLayout(table, true);
+    for (schema::Alias alias : schema::allAliases()) {
+        QSqlQuery q = storage.exec(
+            QString("PRAGMA %1.integrity_check").arg(schema::quoted(schema::schemaName(alias))));
+        while (q.next())
+            if (q.value(0).toString() != "ok")
+                problems << schema::schemaName(alias) + ": " + q.value(0).toString();
+    }
+    // Amounts are compared in whole kopecks, as they are printed.
+    QSqlQuery lists = storage.exec(
+        "SELECT l.List, l.Amount, (SELECT total(s.Summa) FROM Dept.Spo s WHERE s.List = l.List) "
+        "FROM Dept.List l ORDER BY l.List");
+    while (lists.next()) {
+        double amount = lists.value(1).toDouble(), sum = lists.value(2).toDouble();
+        if (std::llround(amount * 100) != std::llround(sum * 100))
+            problems << QStringLiteral("Список № %1: сумма %2, а сумма отправлений %3.")
+                            .arg(lists.value(0).toString(), fixedNumberText(amount), fixedNumberText(sum));
+    }
+    for (const QString& p : problems)
+        call.out << p << '\n';
+    if (!problems.isEmpty())
+        throw UserError(QStringLiteral("Найдено нарушений: %1.").arg(problems.size()));
+    call.out << QStringLiteral("Нарушений не найдено.") << '\n';
+}
+
+} // namespace
+
+QString CliCommand::synopsis() const {
+    QStringList words{name};
+    words << arguments;
+    QStringList options;
+    for (const CliOption& o : choice)
+        options << (o.value.isEmpty() ? o.name : o.name + ' ' + o.value);
+    if (!options.isEmpty())
+        words << options.join(" | ");
+    if (!confirmation.isEmpty())
+        words << "--yes";
+    return words.join(' ');
+}
+
+// The commands of the tool. To add one, write its handler above and add its row
+// here: the usage, --help, the checks of the command line (arguments, options,
+// --yes) and of the rights all follow from the row, and nothing else needs to know
+// about the command.
+const QList<CliCommand>& cliCommands() {
+    static const QList<CliCommand> commands{
+        {.name = "lists",
+         .description = "one line per list: number, date, kind, direction, number of items, amount "
+                        "(tab-separated)",
+         .handler = listLists},
+        {.name = "recalc",
+         .arguments = {"LIST"},
+         .description = "re-prices every item of the list",
+         .handler = recalc},
+        {.name = "print",
+         .arguments = {"LIST"},
+         .choice = {{"--text", "FILE"}, {"--pdf", "FILE"}},
+         .description = "the dispatch list as text (Windows-1251, CR LF, a form feed between pages) or as PDF",
+         .handler = print},
+        {.name = "export",
+         .arguments = {"LIST", "ZIP"},
+         .description = "the registry: Reestr.csv in the Out folder and the ZIP archive of that folder's "
+                        ".csv files at ZIP",
+         .handler = exportRegistry},
+        {.name = "archive",
+         .confirmation = "Архивация удалит все списки и отправления: подтвердите её параметром --yes.",
+         .description = "writes all lists and items to the day's archive file and empties the lists; "
+                        "refuses without --yes",
+         .handler = archiveLists},
+        {.name = "verify",
+         .description = "checks every table against its layout, the store's integrity, and the amounts of "
+                        "the lists; fails when it finds a problem",
+         .handler = verify},
+    };
+    return commands;
+}
