@@ -12,6 +12,7 @@
 #include "documents/file_writing.h"
 #include "documents/registry_export.h"
 #include "tariffs/list_recalculation.h"
+#include "tariffs/tariff_cli.h"
 
 #include <QDate>
 #include <QDir>
@@ -134,7 +135,8 @@ QString cliHelp() {
         "  archive --yes            writes all lists and items to the day's archive file\n"
         "                           and empties the lists; refuses without --yes\n"
         "  verify                   checks every table against its layout, the store's\n"
-        "                           integrity, and the amounts of the lists\n"
+        "                           integrity, and the amounts of the lists\n") +
+        tariff_cli::help() + QStringLiteral(
         "\n"
         "Exit status: 0 on success; 1 on any error (the message goes to standard error\n"
         "and nothing is changed) and when verify finds a problem; 2 on a wrong command line.\n");
@@ -208,6 +210,8 @@ int runCli(const QStringList& args, const CliContext& context, QTextStream& out,
             if (inv.arguments != QStringList{"--yes"})
                 throw UserError("Архивация удалит все списки и отправления: подтвердите её параметром --yes.");
             out << archive::archiveAndClear(storage, session.DataPath, QDate::currentDate()) << '\n';
+        } else if (tariff_cli::handles(inv.command)) {
+            out << tariff_cli::run(storage, session.DataPath, who->administrator, inv.command, inv.arguments) << '\n';
         } else {
             throw UserError(QStringLiteral("Неизвестная команда %1 (см. --help).").arg(inv.command));
         }
