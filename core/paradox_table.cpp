@@ -21,7 +21,9 @@ namespace {
 // Offsets in the header, as the file format lays it out.
 constexpr int kRecordSize = 0x00, kHeaderSize = 0x02, kFileType = 0x04, kMaxTableSize = 0x05,
               kNumRecords = 0x06, kFileBlocks = 0x0C, kFirstBlock = 0x0E, kNumFields = 0x21,
-              kFileVersion = 0x39, kCodePage = 0x6A;
+              kFileVersion = 0x39, kEncryption = 0x25, kDataHeaderEncryption = 0x5C,
+              kCodePage = 0x6A;
+constexpr quint32 kEncryptionInDataHeader = 0xFF00FF00;
 constexpr int kCommonHeader = 0x58, kDataHeader = 0x78; // field descriptors follow one of these
 constexpr int kBlockHeader = 6;                          // next block, previous block, used size
 constexpr int kDaysBeforeEpoch = 1721425;                // day numbers count from 1 January of year 1
@@ -61,6 +63,7 @@ PxDoc newDoc(QString* lastError) {
         fail("Не хватает памяти для таблицы Paradox.");
     px->errorhandler = keepError;
     px->errorhandler_user_data = lastError;
+    px->warnings = 0;
     return px;
 }
 
@@ -96,8 +99,8 @@ QString decodeText(QByteArrayView bytes, int codePage) {
     return text;
 }
 
-// The header's own statements, checked against the bytes so that neither pxlib
-// nor the record walk below ever reads outside them.
+// The header's own statements, checked against the bytes so that the record walk
+// below never reads outside them.
 struct Header {
     int recordSize, headerSize, blockSize, fileBlocks, firstBlock, numFields, codePage;
     qint64 numRecords;
@@ -135,6 +138,10 @@ Header checkHeader(const QByteArray& b) {
     if (h.headerSize < namesAt || h.headerSize > b.size())
         fail("в заголовке неверный размер заголовка");
     h.codePage = infoStart == kDataHeader ? le16(b, kCodePage) : 0;
+    const quint32 encryption = quint32(le32(b, kEncryption));
+    if (encryption != 0 && (encryption != kEncryptionInDataHeader || infoStart != kDataHeader ||
+                            le32(b, kDataHeaderEncryption) != 0))
+        fail("таблица зашифрована");
     if (b.indexOf('\0', tableNameAt) < 0 || b.indexOf('\0', tableNameAt) >= namesAt)
         fail("в заголовке повреждено имя таблицы");
 
@@ -165,32 +172,6 @@ Header checkHeader(const QByteArray& b) {
     if (h.numRecords < 0 || h.numRecords > h.fileBlocks * perBlock)
         fail("в заголовке указано больше записей, чем помещается в файле");
     return h;
-}
-
-// Field descriptors and code page as pxlib reads them; they must agree with the
-// header checked above.
-void readWithPxlib(const QByteArray& bytes, Header& h, pxdoc_t* px, QString& lastError) {
-    QByteArray copy = bytes; // fmemopen wants a writable buffer
-    File fp(fmemopen(copy.data(), size_t(copy.size()), "rb"));
-    if (!fp)
-        fail("не удалось открыть таблицу");
-    if (PX_open_fp(px, fp.get()) < 0)
-        fail(lastError.isEmpty() ? QStringLiteral("pxlib не читает заголовок") : lastError);
-    // Closed before the stream on every way out, also when a check below fails.
-    struct Closer {
-        pxdoc_t* px;
-        ~Closer() { PX_close(px); }
-    } closer{px};
-    if (PX_get_num_fields(px) != h.numFields || PX_get_recordsize(px) != h.recordSize)
-        fail("заголовок таблицы противоречив");
-    for (int i = 0; i < h.numFields; ++i) {
-        pxfield_t* f = PX_get_field(px, i);
-        if (!f || f->px_ftype != h.fields[size_t(i)].type || f->px_flen != h.fields[size_t(i)].length)
-            fail("заголовок таблицы противоречив");
-    }
-    float codePage = 0;
-    if (PX_get_value(px, "codepage", &codePage) == 0 && h.codePage != 0 && int(codePage) != h.codePage)
-        fail("заголовок таблицы противоречив");
 }
 
 QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePage) {
@@ -262,9 +243,11 @@ int Table::fieldIndex(QStringView name) const {
 
 Table readTable(const QByteArray& bytes) {
     Header h = checkHeader(bytes);
+    // pxlib decodes the values. Its own opening of a table is not used: on a damaged
+    // chain of blocks it frees memory twice, so the header and the blocks are walked
+    // here, every size checked against the bytes.
     QString lastError;
     PxDoc px = newDoc(&lastError);
-    readWithPxlib(bytes, h, px.get(), lastError);
 
     Table table;
     table.fields = h.fields;
@@ -307,9 +290,6 @@ Table readTable(const QByteArray& bytes) {
 QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVariantList>& rows) {
     QString lastError;
     PxDoc px = newDoc(&lastError);
-    File fp(std::tmpfile());
-    if (!fp)
-        fail("Не удалось создать временный файл для таблицы.");
     const int n = int(fields.size());
     auto* pxf = static_cast<pxfield_t*>(px->malloc(px.get(), sizeof(pxfield_t) * size_t(n), "fields"));
     std::vector<FieldDescriptor> layout;
@@ -336,6 +316,13 @@ QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVar
         layout.push_back({f.name, type, length});
         recordSize += length;
     }
+    // pxlib seeks back and forth for every record: the table is built in memory,
+    // in a buffer that holds the largest table these rows can make.
+    const qint64 perRecord = recordSize > 0x4000 ? 0x8000 : 2 * recordSize + 64;
+    QByteArray buffer(qsizetype(0x18000 + rows.size() * perRecord), '\0');
+    File fp(fmemopen(buffer.data(), size_t(buffer.size()), "w+"));
+    if (!fp)
+        fail("Не хватает памяти для таблицы Paradox.");
     if (PX_create_fp(px.get(), pxf, n, fp.get(), pxfFileTypNonIndexDB) < 0)
         fail(QStringLiteral("Не удалось создать таблицу Paradox: %1").arg(lastError));
     PX_set_value(px.get(), "codepage", 1251);
@@ -377,16 +364,12 @@ QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVar
     }
     PX_close(px.get());
 
-    QByteArray bytes;
-    if (std::fseek(fp.get(), 0, SEEK_END) == 0) {
-        bytes.resize(std::ftell(fp.get()));
-        std::rewind(fp.get());
-        if (std::fread(bytes.data(), 1, size_t(bytes.size()), fp.get()) != size_t(bytes.size()))
-            bytes.clear();
-    }
-    if (bytes.isEmpty())
-        fail("Не удалось прочитать записанную таблицу Paradox.");
-    return bytes;
+    const long size = std::fseek(fp.get(), 0, SEEK_END) == 0 ? std::ftell(fp.get()) : -1;
+    fp.reset();
+    if (size <= 0)
+        fail("Не удалось записать таблицу Paradox.");
+    buffer.truncate(size);
+    return buffer;
 }
 
 } // namespace paradox

@@ -162,7 +162,7 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
     if (!file.open(QIODevice::ReadOnly))
         refuse(shown, QStringLiteral("архив не открывается (%1)").arg(file.errorString()));
     if (file.size() > limits.archiveBytes)
-        refuse(shown, QStringLiteral("архив больше %1 МБ").arg(limits.archiveBytes >> 20));
+        refuse(shown, QStringLiteral("архив больше %1 байт").arg(limits.archiveBytes));
     const QByteArray bytes = file.readAll();
 
     zip_error_t error;
@@ -218,7 +218,7 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
         zip_stat_init(&st);
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
             st.size > zip_uint64_t(limits.entryBytes))
-            refuse(name, QStringLiteral("файл больше %1 МБ").arg(limits.entryBytes >> 20));
+            refuse(name, QStringLiteral("файл больше %1 байт").arg(limits.entryBytes));
         std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
         if (!entry)
             refuse(name, QStringLiteral("файл не читается (%1)").arg(QString::fromLocal8Bit(zip_strerror(zip.get()))));
@@ -235,9 +235,9 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
             table.append(chunk, qsizetype(n));
             total += n;
             if (table.size() > limits.entryBytes)
-                refuse(name, QStringLiteral("файл больше %1 МБ").arg(limits.entryBytes >> 20));
+                refuse(name, QStringLiteral("файл больше %1 байт").arg(limits.entryBytes));
             if (total > limits.totalBytes)
-                refuse(name, QStringLiteral("таблицы архива вместе больше %1 МБ").arg(limits.totalBytes >> 20));
+                refuse(name, QStringLiteral("таблицы архива вместе больше %1 байт").arg(limits.totalBytes));
         }
         paradox::Table px;
         try {
