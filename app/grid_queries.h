@@ -1,20 +1,12 @@
 #pragma once
 
-#include "core/schema.h"
+#include "core/grid_query.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
-// What a grid of the main window shows: the statement that reads its rows and
-// the caption of each column. The first column is the row's identity (hidden).
-struct GridQuery {
-    QString sql;
-    QVariantList params;
-    QStringList captions;       // one per column after the identity column
-    QList<schema::FieldType> types; // kind of value of each shown column, for display
-};
-
+// The grids of the main window's views.
 namespace grids {
 
 GridQuery postOffices();

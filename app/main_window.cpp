@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "widgets/grid_model.h"
 #include "widgets/hints.h"
+#include "app/grid_queries.h"
 #include "app/keyboard.h"
 #include "widgets/messenger.h"
 #include "core/settings.h"
@@ -14,7 +15,10 @@
 #include "documents/document_dialogs.h"
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
+#include "tariffs/contract_tariff_window.h"
 #include "tariffs/list_recalculation.h"
+#include "tariffs/tariff_load_dialog.h"
+#include "tariffs/tariffs_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +99,8 @@ void TForm1::buildWidgets() {
     layout->addWidget(m_grids[3], 2);
     setCentralWidget(central);
     setHint(m_grids[3], "ПО|Почтовые отправления");
+    m_tariffs = new TariffsView(m_storage, m_grids, m_labels, central, this);
+    m_contractTariff = new TForm19(m_storage, m_messenger, this);
 
     m_lists = new GridModel(this);
     m_items = new GridModel(this);
@@ -130,7 +136,7 @@ void TForm1::buildMenus() {
     m_adminMenu->menuAction()->setVisible(false);
     connect(addAction(m_adminMenu, "N18", "Предприятие", true), &QAction::triggered, this, &TForm1::N18Click);
     connect(addAction(m_adminMenu, "N6", "Пользователи", true), &QAction::triggered, this, &TForm1::N6Click);
-    connect(addAction(m_adminMenu, "N7", "Тарифы", true), &QAction::triggered, this, &TForm1::commandNotAvailable);
+    connect(addAction(m_adminMenu, "N7", "Тарифы", true), &QAction::triggered, this, &TForm1::N7Click);
     connect(addAction(program, "N5", "Выход", true), &QAction::triggered, this, &TForm1::N5Click);
 
     QMenu* reference = bar->addMenu("НСИ");
@@ -148,8 +154,8 @@ void TForm1::buildMenus() {
     m_popup1->setObjectName("PMenu1");
     const std::tuple<const char*, const char*, void (TForm1::*)()> popup1[] = {
         {"N13", "Добавить", &TForm1::N13Click},
-        {"N29", "Загрузить", &TForm1::commandNotAvailable},
-        {"N23", "Договорной тариф", &TForm1::commandNotAvailable},
+        {"N29", "Загрузить", &TForm1::N29Click},
+        {"N23", "Договорной тариф", &TForm1::N23Click},
         {"N14", "Редактировать", &TForm1::N14Click},
         {"N15", "Удалить", &TForm1::N15Click}};
     for (auto [name, caption, handler] : popup1)
@@ -260,6 +266,8 @@ void TForm1::GDVisible() {
 }
 
 void TForm1::DBGridVisible(SingleGridContent content, const QString& hint) {
+    if (m_tariffs->isShowing())
+        N16Click();
     GDVisible();
     if (m_grid1Shows != content && m_grid1Shows != SingleGridContent::None)
         modelFor(m_grid1Shows)->close();
@@ -291,6 +299,8 @@ void TForm1::DBGrid1Visible() {
 }
 
 void TForm1::DBGrid1Close() {
+    if (m_tariffs->isShowing())
+        N16Click();
     GDVisible();
     if (m_grids[1]->isHidden())
         return;
@@ -412,6 +422,8 @@ void TForm1::N15Click() {
 }
 
 void TForm1::N3Click() {
+    if (m_tariffs->isShowing())
+        N16Click();
     QTableView* listsGrid = m_grids[2];
     QTableView* itemsGrid = m_grids[3];
     listsGrid->setModel(m_lists);
@@ -455,6 +467,11 @@ void TForm1::showCurrentListItems() {
 }
 
 void TForm1::N16Click() {
+    if (m_tariffs->isShowing()) {
+        m_tariffs->TarifyClose();
+        m_grid1Shows = SingleGridContent::None;
+        return;
+    }
     for (int k = 1; k <= 5; ++k) {
         if (m_grids[k]->isHidden())
             continue;
@@ -614,6 +631,8 @@ void TForm1::IdleProc() {
         m_session.CurNapr = m_currentList.direction;
     }
 
+    m_tariffs->idle();
+
     GridFocus focus = gridFocus();
     if (focus.grid == GridFocus::Grid3 && focus.grid3ShowsItems)
         m_session.CurTariff = TariffTables::forContract(m_currentList.dog == 1);
@@ -624,6 +643,31 @@ void TForm1::IdleProc() {
     PopupEntries next = popupEntriesFor(focus, current);
     for (auto [entry, action] : m_popupActions)
         action->setVisible(next.*entry);
+}
+
+// ---- tariffs
+
+void TForm1::N7Click() {
+    m_session.CurTariff = TariffTables{};
+    N21Click();
+    DBGrid1Close();
+    guarded(m_messenger, this, [&] {
+        m_tariffs->TarifyGrid();
+        m_grid1Shows = SingleGridContent::Tariffs;
+    });
+}
+
+void TForm1::N29Click() {
+    m_tariffs->TarifyClose();
+    tariff_load_dialog::loadTariffs(this, m_storage, m_messenger, m_session.DataPath);
+    N7Click();
+}
+
+void TForm1::N23Click() {
+    guarded(m_messenger, this, [&] {
+        if (const int kind = m_tariffs->currentKind())
+            m_contractTariff->editKind(kind);
+    });
 }
 
 // ---- ending

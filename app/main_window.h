@@ -22,6 +22,8 @@ class QTimer;
 class ReferenceCommands;
 class Storage;
 class TForm12;
+class TForm19;
+class TariffsView;
 
 // Where the main window finds its data and how long its start-up picture stays.
 struct StartupOptions {
@@ -77,6 +79,9 @@ public slots:
     void N27Click(); // print the current list's dispatch list
     void N22Click(); // export the current list as a registry
     void N8Click();  // archive all lists and empty the lists and items tables
+    void N7Click();  // tariffs view
+    void N29Click(); // load a tariff archive
+    void N23Click(); // contract tariff of the selected kind
     void N5Click();  // end the program
     void IdleProc();
 
@@ -132,4 +137,6 @@ private:
     std::unique_ptr<Users> m_users;
     TForm12* m_userCard = nullptr;
     std::unique_ptr<ReferenceCommands> m_reference; // the client and organisation commands
+    TariffsView* m_tariffs = nullptr;
+    TForm19* m_contractTariff = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "tariffs/tariff_archive.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -117,6 +118,16 @@ void verify(const CliCall& call) {
     call.out << QStringLiteral("Нарушений не найдено.") << '\n';
 }
 
+void loadTariffs(const CliCall& call) {
+    call.out << tariff_archive::loadTariffArchive(call.storage, call.session.DataPath, call.arguments[0]).message()
+             << '\n';
+}
+
+void exportTariffs(const CliCall& call) {
+    tariff_archive::exportTariffs(call.storage, call.arguments[0]);
+    call.out << QStringLiteral("Тарифы выгружены в %1.").arg(call.arguments[0]) << '\n';
+}
+
 } // namespace
 
 QString CliCommand::synopsis() const {
@@ -165,6 +176,17 @@ const QList<CliCommand>& cliCommands() {
          .description = "checks every table against its layout, the store's integrity, and the amounts of "
                         "the lists; fails when it finds a problem",
          .handler = verify},
+        {.name = "load-tariffs",
+         .arguments = {"ZIP"},
+         .rights = CliRights::Administrator,
+         .description = "replaces the tariff tables by the Paradox tables of the post's tariff archive ZIP, "
+                        "all or none; the set replaced is kept as the previous one",
+         .handler = loadTariffs},
+        {.name = "export-tariffs",
+         .arguments = {"ZIP"},
+         .rights = CliRights::Administrator,
+         .description = "the current tariffs as such an archive of Paradox tables",
+         .handler = exportTariffs},
     };
     return commands;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/grid_queries.h"
+#include "core/grid_query.h"
 
 #include <QSqlQueryModel>
 

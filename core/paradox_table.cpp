@@ -1,0 +1,375 @@
+#include "core/paradox_table.h"
+
+#include "core/codec.h"
+#include "core/errors.h"
+
+#include <QDate>
+#include <QStringDecoder>
+#include <QTime>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace paradox {
+namespace {
+
+// Offsets in the header, as the file format lays it out.
+constexpr int kRecordSize = 0x00, kHeaderSize = 0x02, kFileType = 0x04, kMaxTableSize = 0x05,
+              kNumRecords = 0x06, kFileBlocks = 0x0C, kFirstBlock = 0x0E, kNumFields = 0x21,
+              kFileVersion = 0x39, kEncryption = 0x25, kDataHeaderEncryption = 0x5C,
+              kCodePage = 0x6A;
+constexpr quint32 kEncryptionInDataHeader = 0xFF00FF00;
+constexpr int kCommonHeader = 0x58, kDataHeader = 0x78; // field descriptors follow one of these
+constexpr int kBlockHeader = 6;                          // next block, previous block, used size
+constexpr int kDaysBeforeEpoch = 1721425;                // day numbers count from 1 January of year 1
+constexpr int kMsPerDay = 86400000;
+
+int le16(const QByteArray& b, qsizetype at) {
+    return int(quint8(b[at])) | int(quint8(b[at + 1])) << 8;
+}
+qint64 le32(const QByteArray& b, qsizetype at) {
+    return qint32(quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+                  quint32(quint8(b[at + 3])) << 24);
+}
+
+[[noreturn]] void fail(const QString& what) {
+    throw UserError(what);
+}
+
+// pxlib reports its errors through a handler; keep the last text instead of
+// letting it print to the terminal.
+void keepError(pxdoc_t*, int, const char* msg, void* data) {
+    if (data && msg)
+        *static_cast<QString*>(data) = QString::fromLocal8Bit(msg);
+}
+
+struct PxDeleter {
+    void operator()(pxdoc_t* px) const { PX_delete(px); }
+};
+using PxDoc = std::unique_ptr<pxdoc_t, PxDeleter>;
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+PxDoc newDoc(QString* lastError) {
+    PxDoc px(PX_new());
+    if (!px)
+        fail("Не хватает памяти для таблицы Paradox.");
+    px->errorhandler = keepError;
+    px->errorhandler_user_data = lastError;
+    px->warnings = 0;
+    return px;
+}
+
+int expectedLength(int type) {
+    switch (type) {
+    case Short: return 2;
+    case Long:
+    case AutoInc:
+    case Date:
+    case Time: return 4;
+    case Number:
+    case Currency: return 8;
+    case Logical: return 1;
+    default: return 0;
+    }
+}
+
+QString decodeText(QByteArrayView bytes, int codePage) {
+    QString text;
+    if (codePage == 0 || codePage == 1251) {
+        text = codec::fromWin1251(bytes.toByteArray());
+        if (text.contains(QChar(0)))
+            fail("текст содержит байт, которого нет в кодовой странице Windows-1251");
+        return text;
+    }
+    QStringDecoder decoder(codePage == 866 ? "IBM866" : QString("windows-%1").arg(codePage).toLatin1().constData(),
+                           QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        fail(QStringLiteral("кодовая страница %1 не поддерживается").arg(codePage));
+    text = decoder.decode(bytes);
+    if (decoder.hasError())
+        fail(QStringLiteral("текст не читается в кодовой странице %1").arg(codePage));
+    return text;
+}
+
+// The header's own statements, checked against the bytes so that the record walk
+// below never reads outside them.
+struct Header {
+    int recordSize, headerSize, blockSize, fileBlocks, firstBlock, numFields, codePage;
+    qint64 numRecords;
+    std::vector<FieldDescriptor> fields;
+};
+
+Header checkHeader(const QByteArray& b) {
+    if (b.size() < kCommonHeader)
+        fail("файл короче заголовка таблицы Paradox");
+    Header h{};
+    const int fileType = quint8(b[kFileType]);
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        fail("это не таблица Paradox");
+    const int version = quint8(b[kFileVersion]);
+    if (version < 3 || version > 12)
+        fail(QStringLiteral("неизвестная версия таблицы Paradox (%1)").arg(version));
+    const int maxTableSize = quint8(b[kMaxTableSize]);
+    if (maxTableSize < 1 || maxTableSize > 32)
+        fail("в заголовке неверный размер блока");
+    h.blockSize = maxTableSize * 0x400;
+    h.recordSize = le16(b, kRecordSize);
+    h.headerSize = le16(b, kHeaderSize);
+    h.numRecords = le32(b, kNumRecords);
+    h.fileBlocks = le16(b, kFileBlocks);
+    h.firstBlock = le16(b, kFirstBlock);
+    h.numFields = le16(b, kNumFields);
+    if (h.recordSize < 1 || h.recordSize > h.blockSize - kBlockHeader)
+        fail("в заголовке неверный размер записи");
+    if (h.numFields < 1 || h.numFields > 255)
+        fail("в заголовке неверное число полей");
+    const int infoStart = version >= 5 ? kDataHeader : kCommonHeader;
+    const int tableNameLength = version == 12 ? 261 : 79;
+    const qint64 tableNameAt = infoStart + qint64(h.numFields) * (2 + 4) + 4;
+    const qint64 namesAt = tableNameAt + tableNameLength;
+    if (h.headerSize < namesAt || h.headerSize > b.size())
+        fail("в заголовке неверный размер заголовка");
+    h.codePage = infoStart == kDataHeader ? le16(b, kCodePage) : 0;
+    const quint32 encryption = quint32(le32(b, kEncryption));
+    if (encryption != 0 && (encryption != kEncryptionInDataHeader || infoStart != kDataHeader ||
+                            le32(b, kDataHeaderEncryption) != 0))
+        fail("таблица зашифрована");
+    if (b.indexOf('\0', tableNameAt) < 0 || b.indexOf('\0', tableNameAt) >= namesAt)
+        fail("в заголовке повреждено имя таблицы");
+
+    qint64 at = namesAt;
+    int sum = 0;
+    for (int i = 0; i < h.numFields; ++i) {
+        const qsizetype end = b.indexOf('\0', at);
+        if (end < 0 || end >= h.headerSize || end == at || end - at > 250)
+            fail("в заголовке повреждены имена полей");
+        FieldDescriptor f;
+        f.name = decodeText(QByteArrayView(b).sliced(at, end - at), h.codePage);
+        f.type = quint8(b[infoStart + 2 * i]);
+        f.length = quint8(b[infoStart + 2 * i + 1]);
+        at = end + 1;
+        const int expected = expectedLength(f.type);
+        if (f.type == Alpha ? f.length < 1 : expected == 0)
+            fail(QStringLiteral("поле %1: тип %2 не поддерживается").arg(f.name).arg(f.type));
+        if (f.type != Alpha && f.length != expected)
+            fail(QStringLiteral("поле %1: размер %2 не соответствует типу").arg(f.name).arg(f.length));
+        sum += f.length;
+        h.fields.push_back(f);
+    }
+    if (sum != h.recordSize)
+        fail("размер записи в заголовке не равен сумме размеров полей");
+    if (h.headerSize + qint64(h.fileBlocks) * h.blockSize > b.size())
+        fail("таблица обрезана: в файле меньше блоков, чем указано в заголовке");
+    const qint64 perBlock = (h.blockSize - kBlockHeader) / h.recordSize;
+    if (h.numRecords < 0 || h.numRecords > h.fileBlocks * perBlock)
+        fail("в заголовке указано больше записей, чем помещается в файле");
+    return h;
+}
+
+QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePage) {
+    bool empty = true;
+    for (int k = 0; k < f.length && empty; ++k)
+        empty = p[k] == 0;
+    // An all-zero field is empty. pxlib's own test of that reads past short fields.
+    if (empty)
+        return {};
+    switch (f.type) {
+    case Alpha: {
+        const int n = int(qstrnlen(p, uint(f.length)));
+        return decodeText(QByteArrayView(p, n), codePage);
+    }
+    case Short: {
+        short int v = 0;
+        PX_get_data_short(px, p, f.length, &v);
+        return int(v);
+    }
+    case Long:
+    case AutoInc: {
+        long v = 0;
+        PX_get_data_long(px, p, f.length, &v);
+        return int(v);
+    }
+    case Number:
+    case Currency: {
+        double v = 0;
+        PX_get_data_double(px, p, f.length, &v);
+        if (!std::isfinite(v))
+            fail(QStringLiteral("поле %1: не число").arg(f.name));
+        return v;
+    }
+    case Logical: {
+        char v = 0;
+        PX_get_data_byte(px, p, f.length, &v);
+        return v != 0;
+    }
+    case Date: {
+        long v = 0;
+        PX_get_data_long(px, p, f.length, &v);
+        int y = 0, m = 0, d = 0;
+        if (v > 0 && v < 3660000)
+            PX_SdnToGregorian(v + kDaysBeforeEpoch, &y, &m, &d);
+        QDate date(y, m, d);
+        if (!date.isValid())
+            fail(QStringLiteral("поле %1: неверная дата").arg(f.name));
+        return date;
+    }
+    case Time: {
+        long v = 0;
+        PX_get_data_long(px, p, f.length, &v);
+        if (v < 0 || v >= kMsPerDay)
+            fail(QStringLiteral("поле %1: неверное время").arg(f.name));
+        return QTime(0, 0).addMSecs(int(v));
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+int Table::fieldIndex(QStringView name) const {
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Table readTable(const QByteArray& bytes) {
+    Header h = checkHeader(bytes);
+    // pxlib decodes the values. Its own opening of a table is not used: on a damaged
+    // chain of blocks it frees memory twice, so the header and the blocks are walked
+    // here, every size checked against the bytes.
+    QString lastError;
+    PxDoc px = newDoc(&lastError);
+
+    Table table;
+    table.fields = h.fields;
+    table.codePage = h.codePage;
+    // Records are read along the chain of data blocks; each block is visited once.
+    std::vector<bool> visited(size_t(h.fileBlocks) + 1);
+    QByteArray record(h.recordSize + 8, '\0'); // pxlib's decoders may look a few bytes past a field
+    const int perBlock = (h.blockSize - kBlockHeader) / h.recordSize;
+    for (int block = h.numRecords > 0 ? h.firstBlock : 0; block != 0;) {
+        if (block > h.fileBlocks || visited[size_t(block)])
+            fail("повреждена цепочка блоков данных");
+        visited[size_t(block)] = true;
+        const qint64 at = h.headerSize + qint64(block - 1) * h.blockSize;
+        const int next = le16(bytes, at);
+        const int used = qint16(le16(bytes, at + 4));
+        const int count = used >= 0 ? used / h.recordSize + 1 : 0;
+        if (count > perBlock)
+            fail("в блоке данных больше записей, чем в него помещается");
+        for (int r = 0; r < count; ++r) {
+            if (table.rows.size() == h.numRecords)
+                fail("записей больше, чем указано в заголовке");
+            std::memcpy(record.data(), bytes.constData() + at + kBlockHeader + qint64(r) * h.recordSize,
+                        size_t(h.recordSize));
+            QVariantList row;
+            row.reserve(h.numFields);
+            char* p = record.data();
+            for (const FieldDescriptor& f : h.fields) {
+                row << decodeValue(px.get(), f, p, h.codePage);
+                p += f.length;
+            }
+            table.rows << row;
+        }
+        block = next;
+    }
+    if (table.rows.size() != h.numRecords)
+        fail("записей меньше, чем указано в заголовке");
+    return table;
+}
+
+QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVariantList>& rows) {
+    QString lastError;
+    PxDoc px = newDoc(&lastError);
+    const int n = int(fields.size());
+    auto* pxf = static_cast<pxfield_t*>(px->malloc(px.get(), sizeof(pxfield_t) * size_t(n), "fields"));
+    std::vector<FieldDescriptor> layout;
+    int recordSize = 0;
+    for (int i = 0; i < n; ++i) {
+        const schema::Field& f = fields[size_t(i)];
+        int type = Number;
+        switch (f.type) {
+        case schema::FieldType::Alpha: type = Alpha; break;
+        case schema::FieldType::Long: type = Long; break;
+        case schema::FieldType::AutoInc: type = AutoInc; break;
+        case schema::FieldType::Short: type = Short; break;
+        case schema::FieldType::Logical: type = Logical; break;
+        case schema::FieldType::Date: type = Date; break;
+        case schema::FieldType::Time: type = Time; break;
+        case schema::FieldType::Number:
+        case schema::FieldType::Decimal: type = Number; break;
+        }
+        const int length = type == Alpha ? f.width : expectedLength(type);
+        pxf[i].px_fname = PX_strdup(px.get(), f.name.toLatin1().constData());
+        pxf[i].px_ftype = char(type);
+        pxf[i].px_flen = length;
+        pxf[i].px_fdc = 0;
+        layout.push_back({f.name, type, length});
+        recordSize += length;
+    }
+    // pxlib seeks back and forth for every record: the table is built in memory,
+    // in a buffer that holds the largest table these rows can make.
+    const qint64 perRecord = recordSize > 0x4000 ? 0x8000 : 2 * recordSize + 64;
+    QByteArray buffer(qsizetype(0x18000 + rows.size() * perRecord), '\0');
+    File fp(fmemopen(buffer.data(), size_t(buffer.size()), "w+"));
+    if (!fp)
+        fail("Не хватает памяти для таблицы Paradox.");
+    if (PX_create_fp(px.get(), pxf, n, fp.get(), pxfFileTypNonIndexDB) < 0)
+        fail(QStringLiteral("Не удалось создать таблицу Paradox: %1").arg(lastError));
+    PX_set_value(px.get(), "codepage", 1251);
+
+    QByteArray record(recordSize, '\0');
+    for (const QVariantList& row : rows) {
+        record.fill('\0');
+        char* p = record.data();
+        for (int i = 0; i < n; ++i) {
+            const FieldDescriptor& f = layout[size_t(i)];
+            const QVariant v = i < row.size() ? row[i] : QVariant();
+            if (!v.isNull() && !(f.type == Alpha && v.toString().isEmpty())) {
+                switch (f.type) {
+                case Alpha: {
+                    const QByteArray text = codec::toWin1251(v.toString());
+                    if (text.size() > f.length)
+                        fail(QStringLiteral("Поле %1: текст длиннее %2 символов.").arg(f.name).arg(f.length));
+                    std::memcpy(p, text.constData(), size_t(text.size()));
+                    break;
+                }
+                case Short: PX_put_data_short(px.get(), p, f.length, short(v.toInt())); break;
+                case Long:
+                case AutoInc: PX_put_data_long(px.get(), p, f.length, v.toInt()); break;
+                case Number: PX_put_data_double(px.get(), p, f.length, v.toDouble()); break;
+                case Logical: PX_put_data_byte(px.get(), p, f.length, v.toBool() ? 1 : 0); break;
+                case Date: {
+                    const QDate d = v.toDate();
+                    PX_put_data_long(px.get(), p, f.length,
+                                     int(PX_GregorianToSdn(d.year(), d.month(), d.day()) - kDaysBeforeEpoch));
+                    break;
+                }
+                case Time: PX_put_data_long(px.get(), p, f.length, v.toTime().msecsSinceStartOfDay()); break;
+                }
+            }
+            p += f.length;
+        }
+        if (PX_put_record(px.get(), record.data()) < 0)
+            fail(QStringLiteral("Не удалось записать таблицу Paradox: %1").arg(lastError));
+    }
+    PX_close(px.get());
+
+    const long size = std::fseek(fp.get(), 0, SEEK_END) == 0 ? std::ftell(fp.get()) : -1;
+    fp.reset();
+    if (size <= 0)
+        fail("Не удалось записать таблицу Paradox.");
+    buffer.truncate(size);
+    return buffer;
+}
+
+} // namespace paradox

@@ -1,0 +1,41 @@
+#include "tariffs/tariff_load_dialog.h"
+
+#include "widgets/handler_guard.h"
+#include "core/errors.h"
+#include "widgets/messenger.h"
+#include "tariffs/tariff_archive.h"
+
+#include <QCursor> // before the busy cursor, which needs it
+#include <QFileDialog>
+
+#include "widgets/wait_cursor.h"
+
+namespace tariff_load_dialog {
+
+const QString kRestoreQuestion = QStringLiteral(
+    "Вернуть тарифы, которые действовали до последней загрузки?\n«Нет» — выбрать архив тарифов.");
+
+bool loadTariffs(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {
+    bool loaded = false;
+    guarded(messenger, parent, [&] {
+        tariff_archive::LoadResult result;
+        if (tariff_archive::hasPreviousTariffs(dataPath) && messenger.questionYesNo(parent, kRestoreQuestion)) {
+            result = tariff_archive::restorePreviousTariffs(storage, dataPath);
+        } else {
+            QFileDialog dialog(parent);
+            dialog.setObjectName("ODialog1");
+            dialog.setNameFilter("Файлы архивов (*.zip)");
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.selectFile("Tarify*.*");
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            WaitCursor wait;
+            result = tariff_archive::loadTariffArchive(storage, dataPath, dialog.selectedFiles().first());
+        }
+        messenger.information(parent, result.message());
+        loaded = true;
+    });
+    return loaded;
+}
+
+} // namespace tariff_load_dialog
