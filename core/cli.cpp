@@ -11,6 +11,7 @@
 #include "documents/dispatch_list.h"
 #include "documents/file_writing.h"
 #include "documents/registry_export.h"
+#include "documents/startup_recovery.h"
 #include "tariffs/list_recalculation.h"
 
 #include <QDate>
@@ -164,6 +165,7 @@ int runCli(const QStringList& args, const CliContext& context, QTextStream& out,
         if (!who)
             throw UserError("Неверное имя пользователя или пароль.");
         storage.setAccessRule(users.accessFor(*who));
+        recoverDataFolder(inv.dataPath);
 
         Session session;
         session.DataPath = QDir::cleanPath(inv.dataPath);
@@ -193,6 +195,7 @@ int runCli(const QStringList& args, const CliContext& context, QTextStream& out,
             const QString& format = inv.arguments[1];
             if (format != "--text" && format != "--pdf")
                 throw UserError(QStringLiteral("Ожидалось --text или --pdf, а не %1.").arg(format));
+            requireTargetOutside(inv.arguments[2], inv.dataPath);
             QList<QStringList> pages = DispatchList(storage).Lazer(listRow(storage, listNumber(inv.arguments[0])));
             if (format == "--text")
                 writeFileSafely(inv.arguments[2], dispatchListText(pages));

@@ -10,6 +10,7 @@
 #include "core/storage.h"
 #include "core/user_card.h"
 #include "documents/document_commands.h"
+#include "documents/startup_recovery.h"
 #include "lists/list_view_commands.h"
 #include "reference/reference_commands.h"
 #include "tariffs/list_recalculation.h"
@@ -214,6 +215,7 @@ void TForm1::startUp(const StartupOptions& options) {
         }
         m_session.DataPath = options.dataPath.isEmpty() ? QCoreApplication::applicationDirPath() + "/Data"
                                                         : QDir::cleanPath(options.dataPath);
+        recoverDataFolder(m_session.DataPath);
         for (schema::Alias alias : {schema::Alias::Spo, schema::Alias::Dept, schema::Alias::Tarify,
                                     schema::Alias::Out})
             m_storage.DataBasaOpen(alias, m_session.DataPath + '/' + schema::folderName(alias));

@@ -6,11 +6,11 @@
 #include "core/schema.h"
 #include "core/storage.h"
 #include "documents/field_text.h"
+#include "documents/file_set.h"
 #include "documents/file_writing.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <atomic>
 #include <condition_variable>
@@ -136,10 +136,8 @@ QString headerLine(Storage& storage, qint64 listRowId, const Organisation& firm,
     return fields.join(kSeparator);
 }
 
-// A ZIP archive of the files, built in memory: entries given as bytes are taken
-// from there, the others from the files of the folder.
-QByteArray zipArchive(const QString& path, const QDir& folder, const QStringList& names,
-                      const QHash<QString, QByteArray>& inMemory) {
+// A ZIP archive of the named entries, built in memory.
+QByteArray zipArchive(const QString& path, const QStringList& names, const QHash<QString, QByteArray>& contents) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* backing = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -158,11 +156,8 @@ QByteArray zipArchive(const QString& path, const QDir& folder, const QStringList
         throw UserError(fileWriteError(path, reason));
     };
     for (const QString& name : names) {
-        const auto bytes = inMemory.constFind(name);
-        zip_source_t* source =
-            bytes != inMemory.cend()
-                ? zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0)
-                : zip_source_file(archive, QFile::encodeName(folder.filePath(name)).constData(), 0, 0);
+        const QByteArray& bytes = *contents.constFind(name);
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!source)
             fail(QString::fromLocal8Bit(zip_strerror(archive)));
         const zip_int64_t entry = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
@@ -341,29 +336,40 @@ QByteArray composeRegistry(Storage& storage, qint64 listRowId) {
     return lines.finish();
 }
 
+QString journalPath(const QString& dataPath) {
+    return QDir(exportFolder(dataPath)).filePath(".Reestr.journal");
+}
+
 void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath) {
+    requireTargetOutside(archivePath, dataPath);
     const QByteArray registry = composeRegistry(storage, listRowId);
     const QDir folder(exportFolder(dataPath));
     if (!QDir().mkpath(folder.path()))
         throw UserError(
             QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder.path())));
+    const QString registryPath = folder.filePath(kFileName);
+    requireRegularOrNew(registryPath);
 
     // Every registry file of the folder goes into the archive, the new one from memory.
-    QStringList names = folder.entryList({"*.csv"}, QDir::Files, QDir::Name);
-    names.removeIf([](const QString& name) { return name.compare(kFileName, Qt::CaseInsensitive) == 0; });
-    names << kFileName;
+    // They are read without following links: a link could bring any file into the
+    // archive that goes to the post.
+    QHash<QString, QByteArray> contents{{kFileName, registry}};
+    QStringList names{kFileName};
+    for (const QString& name : folder.entryList({"*.csv"}, QDir::Files | QDir::System, QDir::Name))
+        if (name.compare(kFileName, Qt::CaseInsensitive) != 0) {
+            contents.insert(name, readFileSafely(folder.filePath(name)));
+            names << name;
+        }
     names.sort(Qt::CaseInsensitive);
 
-    const QByteArray archive = zipArchive(archivePath, folder, names, {{kFileName, registry}});
+    const QByteArray archive = zipArchive(archivePath, names, contents);
+    // The archive and the registry change together: the post never gets an archive
+    // whose registry the folder no longer holds, nor the other way round.
+    file_set::replaceTogether(journalPath(dataPath), {{archivePath, archive}, {registryPath, registry}});
+}
 
-    // The archive's place is checked before the registry file is replaced, and the
-    // archive is moved there only after it: a failure leaves both as they were.
-    QSaveFile archiveFile(archivePath);
-    if (!archiveFile.open(QIODevice::WriteOnly) || archiveFile.write(archive) != archive.size())
-        throw UserError(fileWriteError(archivePath, archiveFile.errorString()));
-    writeFileSafely(folder.filePath(kFileName), registry);
-    if (!archiveFile.commit())
-        throw UserError(fileWriteError(archivePath, archiveFile.errorString()));
+void finishPending(const QString& dataPath) {
+    file_set::finishReplacement(journalPath(dataPath));
 }
 
 } // namespace registry

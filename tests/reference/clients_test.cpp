@@ -112,8 +112,9 @@ TEST_F(ClientsTest, CompletionIgnoresCaseMatchesByPrefixAndTakesTheAlphabeticall
 TEST_F(ClientsTest, NameCompletionWalksTheFoldedNamesIndex) {
     for (const char* typed : {"ИВ", ""}) {
         QSqlQuery plan = storage.exec("EXPLAIN QUERY PLAN SELECT ID_kl, F_to FROM Spo.KLIENT WHERE "
-                                      "tv_fold(F_to) >= ? AND tv_fold(F_to) < ? "
-                                      "ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1",
+                                      "ifnull(F_to, '') >= ? AND ifnull(F_to, '') < ? "
+                                      "ORDER BY ifnull(F_to, ''), ifnull(I_to, ''), ifnull(O_to, ''), ID_kl "
+                                      "LIMIT 1",
                                       {QString(typed), QString("ИГ")});
         QStringList steps;
         while (plan.next())
