@@ -15,6 +15,10 @@
 
 namespace {
 
+const QString kNotFollowed =
+    QStringLiteral("Не удалось открыть файл «%1»: это символическая ссылка, а по ссылкам программа не переходит.");
+const QString kNotRegular = QStringLiteral("Не удалось открыть файл «%1»: это не обычный файл.");
+
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -55,11 +59,9 @@ void requireRegularOrNew(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return;
     if (S_ISLNK(info.st_mode))
-        throw UserError(QStringLiteral("Файл «%1» — символическая ссылка: такие файлы программа не читает и не "
-                                       "заменяет.")
-                            .arg(native(path)));
+        throw UserError(kNotFollowed.arg(native(path)));
     if (!S_ISREG(info.st_mode))
-        throw UserError(QStringLiteral("«%1» — не обычный файл: программа его не заменяет.").arg(native(path)));
+        throw UserError(kNotRegular.arg(native(path)));
 }
 
 void requireTargetOutside(const QString& path, const QString& dataPath) {
@@ -130,7 +132,7 @@ QByteArray readFileSafely(const QString& path, bool* exists) {
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw UserError(QStringLiteral("«%1» — не обычный файл: программа его не читает.").arg(native(path)));
+        throw UserError(kNotRegular.arg(native(path)));
     QByteArray bytes;
     bytes.resize(qsizetype(info.st_size));
     qsizetype done = 0;

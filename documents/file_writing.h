@@ -19,8 +19,8 @@ QString writeBeside(const QString& path, const QByteArray& bytes);
 // The second half: moves a file written beside its place there, durably.
 void moveIntoPlace(const QString& written, const QString& path);
 
-// The bytes of a regular file, read without following a symbolic link; nullopt-like
-// empty result with exists = false when there is no file. Throws UserError on a link,
+// The bytes of a regular file, read without following a symbolic link; empty, with
+// exists set to false, when there is no file. Throws UserError on a link,
 // on anything but a regular file, and when it cannot be read.
 QByteArray readFileSafely(const QString& path, bool* exists = nullptr);
 

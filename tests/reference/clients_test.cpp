@@ -69,7 +69,8 @@ TEST_F(ClientsTest, NextAccountNumberIsTheFirstFreeOneFromTheCountOnAndComparesE
 }
 
 TEST_F(ClientsTest, CompletionIgnoresCaseMatchesByPrefixAndTakesTheAlphabeticallyFirst) {
-    storage.exec("INSERT INTO Spo.KLIENT (F_to, I_to, O_to) VALUES ('ПЯТКИН', 'ЯН', NULL), ('пятков', 'Ян', "
+    // Names are stored in upper case, as the card enters them; the typed text is folded.
+    storage.exec("INSERT INTO Spo.KLIENT (F_to, I_to, O_to) VALUES ('ПЯТКИН', 'ЯН', NULL), ('ПЯТКОВ', 'ЯН', "
                  "'ЯНОВИЧ'), "
                  "('ПЯТЬ', NULL, NULL), ('ПЯ', 'ЁЖИК', NULL)");
     ClientLookup lookup(storage);
@@ -81,7 +82,7 @@ TEST_F(ClientsTest, CompletionIgnoresCaseMatchesByPrefixAndTakesTheAlphabeticall
         {"ко", "КОВАЛЕНКО"},
         {"КОЗ", "КОЗЛОВ"},
         {"mu", "MUELLER"},
-        {"пятко", "пятков"},
+        {"пятко", "ПЯТКОВ"},
         // The last letter of the alphabet: the range must still end right after it.
         {"пя", "ПЯ"},
         {"ПЯТЬ", "ПЯТЬ"},
