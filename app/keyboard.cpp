@@ -1,6 +1,5 @@
 #include "app/keyboard.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 
 QString SwitchKeyboard(KeyboardLayouts& layouts, const QString& language) {
@@ -9,6 +8,6 @@ QString SwitchKeyboard(KeyboardLayouts& layouts, const QString& language) {
         return id;
     // Not waited for: the activation runs when the event loop next processes it.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&layouts, id] { layouts.activate(id, 1); }, Qt::QueuedConnection);
+        layouts.context(), [&layouts, id] { layouts.activate(id, 1); }, Qt::QueuedConnection);
     return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 // Switching the input keyboard layout. The desktop decides layouts on Linux, so
@@ -14,6 +15,12 @@ public:
         (void)layoutId;
         (void)flags;
     }
+    // Queued switches run in this object's context: one still queued when the
+    // layouts go away is dropped with it instead of reaching a destroyed object.
+    QObject* context() { return &m_context; }
+
+private:
+    QObject m_context;
 };
 
 // "RUS" or "ENG": asks for the Russian or US English layout without waiting for

@@ -16,6 +16,7 @@
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
 #include "tariffs/contract_tariff_window.h"
+#include "documents/startup_recovery.h"
 #include "tariffs/list_recalculation.h"
 #include "tariffs/tariff_load_dialog.h"
 #include "tariffs/tariffs_view.h"
@@ -222,6 +223,7 @@ void TForm1::startUp(const StartupOptions& options) {
         }
         m_session.DataPath = options.dataPath.isEmpty() ? QCoreApplication::applicationDirPath() + "/Data"
                                                         : QDir::cleanPath(options.dataPath);
+        recoverDataFolder(m_session.DataPath);
         for (schema::Alias alias : {schema::Alias::Spo, schema::Alias::Dept, schema::Alias::Tarify,
                                     schema::Alias::Out})
             m_storage.DataBasaOpen(alias, m_session.DataPath + '/' + schema::folderName(alias));

@@ -142,11 +142,11 @@ int main(int argc, char** argv) {
 
     ClientLookup lookup(storage);
     const char* const bareSql[] = {
-        "SELECT ID_kl, F_to FROM Spo.KLIENT WHERE tv_fold(F_to) >= ? AND tv_fold(F_to) < ? "
-        "ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1",
-        "SELECT ID_kl, I_to FROM Spo.KLIENT WHERE tv_fold(F_to) >= ? AND tv_fold(F_to) < ? AND tv_fold(I_to) "
-        ">= ? "
-        "AND tv_fold(I_to) < ? ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1"};
+        "SELECT ID_kl, F_to FROM Spo.KLIENT WHERE ifnull(F_to, '') >= ? AND ifnull(F_to, '') < ? "
+        "ORDER BY ifnull(F_to, ''), ifnull(I_to, ''), ifnull(O_to, ''), ID_kl LIMIT 1",
+        "SELECT ID_kl, I_to FROM Spo.KLIENT WHERE ifnull(F_to, '') >= ? AND ifnull(F_to, '') < ? "
+        "AND ifnull(I_to, '') >= ? AND ifnull(I_to, '') < ? "
+        "ORDER BY ifnull(F_to, ''), ifnull(I_to, ''), ifnull(O_to, ''), ID_kl LIMIT 1"};
     QSqlQuery bare[2] = {QSqlQuery(storage.db()), QSqlQuery(storage.db())};
     for (int k = 0; k < 2; ++k) {
         bare[k].setForwardOnly(true);

@@ -2,6 +2,7 @@
 
 #include "cli/cli_commands.h"
 #include "core/errors.h"
+#include "documents/startup_recovery.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/storage.h"
@@ -156,6 +157,7 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
     if (line.command->rights == CliRights::Administrator && !who->administrator)
         throw UserError(QStringLiteral("Команду %1 выполняет только администратор.").arg(line.command->name));
     storage.setAccessRule(users.accessFor(*who));
+    recoverDataFolder(line.dataPath);
 
     Session session;
     session.DataPath = QDir::cleanPath(line.dataPath);

@@ -71,6 +71,7 @@ void recalc(const CliCall& call) {
 }
 
 void print(const CliCall& call) {
+    requireTargetOutside(call.optionValue, call.session.DataPath);
     QList<QStringList> pages = DispatchList(call.storage).Lazer(listRow(call));
     if (call.option == "--text")
         writeFileSafely(call.optionValue, dispatchListText(pages));

@@ -1,6 +1,9 @@
 #include "core/schema.h"
 
+#include "core/codec.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 namespace schema {
@@ -63,8 +66,10 @@ std::vector<Table> buildTables() {
                     i("G_strana"), a("Tip_N", 5), autoInc("ID_kl"), a("TEL_POL", 12, "Телефон получателя"),
                     a("EL_ADR", 100, "Эл. адрес")},
                    {{"key", {"L_sh", "F_to", "I_to", "O_to", "Iso"}, true},
-                    // Completion while typing searches the names by prefix, ignoring case.
-                    {"names", {"tv_fold(F_to)", "tv_fold(I_to)", "tv_fold(O_to)"}, false}},
+                    // Completion while typing searches the names by prefix. Names are kept
+                    // in upper case, as the card enters them, so the typed text is folded
+                    // and the stored names are searched as they are.
+                    {"names", {"ifnull(F_to, '')", "ifnull(I_to, '')", "ifnull(O_to, '')"}, false}},
                    "клиент"});
     all.push_back({Spo, "POST",
                    {hidden(a("Soato", 10, "")), a("Postindx", 6, "Почтовый индекс"), a("Obj_nm", 50, "Наименование ОПС"),
@@ -198,6 +203,31 @@ std::vector<Table> buildTables() {
 
 } // namespace
 
+QString nonWin1251Pattern() {
+    std::vector<char16_t> codes;
+    for (int byte = 1; byte < 256; ++byte) {
+        const QChar c = codec::win1251Char(uchar(byte));
+        if (c.unicode() != 0 && codec::isWin1251(char32_t(c.unicode())))
+            codes.push_back(c.unicode());
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    // "]" and "-" have a meaning inside a set unless they stand first and last.
+    const bool closing = std::erase(codes, u']') > 0;
+    const bool dash = std::erase(codes, u'-') > 0;
+    QString set;
+    for (size_t k = 0; k < codes.size();) {
+        size_t end = k;
+        while (end + 1 < codes.size() && codes[end + 1] == codes[end] + 1)
+            ++end;
+        set += QChar(codes[k]);
+        if (end > k)
+            set += u'-' + QChar(codes[end]);
+        k = end + 1;
+    }
+    return "*[^" + QString(closing ? "]" : "") + set + (dash ? "-" : "") + "]*";
+}
+
 QString schemaName(Alias alias) {
     switch (alias) {
     case Alias::User: return "main";
@@ -296,25 +326,28 @@ QStringList createStatements(const Table& table) {
         columns << col;
     }
     // Text fields hold at most their width, and only what Windows-1251 can encode:
-    // named constraints let the store's refusal name the field.
+    // named constraints let the store's refusal name the field. Both are plain SQL,
+    // so that any SQLite tool can check and change the tables.
+    QString charsetPattern = nonWin1251Pattern();
+    charsetPattern.replace(QChar(u'\''), QStringLiteral("''"));
     for (const Field& f : table.fields) {
         if (f.type != FieldType::Alpha)
             continue;
         columns << QString("CONSTRAINT %1 CHECK (length(%2) <= %3)")
                        .arg(quoted(table.name + '.' + f.name + ":width"), quoted(f.name))
                        .arg(f.width);
-        columns << QString("CONSTRAINT %1 CHECK (tv_win1251(%2))")
-                       .arg(quoted(table.name + '.' + f.name + ":charset"), quoted(f.name));
+        columns << QString("CONSTRAINT %1 CHECK (%2 NOT GLOB '%3')")
+                       .arg(quoted(table.name + '.' + f.name + ":charset"), quoted(f.name), charsetPattern);
     }
     QStringList statements;
     statements << QString("CREATE TABLE %1 (\n  %2\n)").arg(table.qualifiedName(), columns.join(",\n  "));
     for (const Index& index : table.indexes) {
         QStringList parts;
         for (const QString& name : index.fields) {
-            // An entry written as function(field) indexes that function of the field.
-            static const QRegularExpression callRe(R"(^(\w+)\((\w+)\)$)");
-            if (QRegularExpressionMatch call = callRe.match(name); call.hasMatch()) {
-                parts << call.captured(1) + '(' + quoted(call.captured(2)) + ')';
+            // An entry written as ifnull(field, '') indexes an empty field as an empty text.
+            static const QRegularExpression emptyAsTextRe(R"(^ifnull\((\w+), ''\)$)");
+            if (QRegularExpressionMatch m = emptyAsTextRe.match(name); m.hasMatch()) {
+                parts << QString("ifnull(%1, '')").arg(quoted(m.captured(1)));
                 continue;
             }
             const Field* f = table.field(name);

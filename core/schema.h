@@ -71,4 +71,8 @@ QStringList createStatements(const Table& table);
 
 QString quoted(QStringView identifier);
 
+// A GLOB pattern matching every text that holds a character without a
+// Windows-1251 code.
+QString nonWin1251Pattern();
+
 } // namespace schema

@@ -1,6 +1,5 @@
 #include "core/storage.h"
 
-#include "core/codec.h"
 #include "core/errors.h"
 
 #include <QDir>
@@ -11,6 +10,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 using schema::Alias;
@@ -19,20 +20,10 @@ namespace {
 
 std::atomic<int> g_connectionCounter{0};
 
-// tv_win1251(text): 1 when every character has a Windows-1251 code (NULL passes).
-void win1251Function(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_int(ctx, 1);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
-    int bytes = sqlite3_value_bytes16(argv[0]);
-    sqlite3_result_int(ctx, codec::isWin1251(QStringView(text, bytes / 2)) ? 1 : 0);
-}
-
 // tv_fold(text): the text upper-cased with Qt, Cyrillic included (SQLite's upper()
-// folds ASCII only); NULL folds to the empty text. Client names are indexed by it
-// for case-insensitive prefix search, which folds the typed text the same way.
+// folds ASCII only); NULL folds to the empty text. Statements use it to search
+// small tables ignoring case; no table, index or check may, so that other SQLite
+// tools can open the store.
 void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
     const int bytes = sqlite3_value_bytes16(argv[0]);
@@ -88,6 +79,7 @@ QString fieldLabel(const schema::Table& table, const QString& fieldName) {
 Storage::Storage() : m_connectionName(QString("tarvella-%1").arg(++g_connectionCounter)) {}
 
 Storage::~Storage() {
+    closeReader();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -104,16 +96,15 @@ sqlite3* Storage::handle() {
 
 void Storage::prepareConnection() {
     sqlite3* handle = this->handle();
-    sqlite3_create_function(handle, "tv_win1251", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                            win1251Function, nullptr, nullptr);
     sqlite3_create_function(handle, "tv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
                             nullptr, nullptr);
     sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
-    exec("PRAGMA busy_timeout = 5000");
+    exec(QString("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
 }
 
 void Storage::DataBasaOpen(Alias alias, const QString& folder) {
     DataBaseClose(alias);
+    closeReader();
     requireExisting(alias, folder);
     QString path = databasePath(alias, folder);
     if (alias != Alias::User) {
@@ -151,6 +142,7 @@ void Storage::attach(Alias alias, const QString& path) {
 void Storage::DataBaseClose(Alias alias) {
     if (!isConnected(alias))
         return;
+    closeReader();
     if (alias == Alias::User) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -224,15 +216,116 @@ QString Storage::describeError(const QString& text) {
 }
 
 QString Storage::errorMessage(const QSqlError& error) const {
-    if (error.nativeErrorCode() == QString::number(SQLITE_AUTH) && !m_refused.isEmpty())
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_AUTH && !m_refused.isEmpty())
         return QStringLiteral("Недостаточно прав: работа с таблицей %1 не разрешена.").arg(m_refused);
-    return describeError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kBusyMessage;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("Файл базы данных повреждён: %1 (%2).").arg(damagedFiles(), text);
+    case SQLITE_READONLY: return writeFailure(kNoRightsCause);
+    case SQLITE_FULL: return writeFailure(kNoSpaceCause);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: {
+        const int system = m_db.isOpen() ? sqlite3_system_errno(handleOf(const_cast<QSqlDatabase&>(m_db))) : 0;
+        if (const QString cause = fileErrorCause(system); !cause.isEmpty())
+            return writeFailure(cause);
+        return writeFailure(QStringLiteral("ошибка ввода-вывода (%1)").arg(text));
+    }
+    default: return describeError(text);
+    }
+}
+
+QString Storage::writeFailure(const QString& cause) const {
+    QStringList files;
+    for (const QString& path : m_paths)
+        if (!files.contains(path))
+            files << QDir::toNativeSeparators(path);
+    return QStringLiteral("Не удалось записать базу данных (%1): %2.").arg(files.join(", "), cause);
+}
+
+QString Storage::damagedFiles() const {
+    // Each file is checked on a connection of its own, so that the damaged one is named
+    // even when its schema cannot be read at all.
+    QStringList damaged;
+    QStringList seen;
+    for (const QString& path : m_paths) {
+        if (seen.contains(path))
+            continue;
+        seen << path;
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+                  SQLITE_OK;
+        sqlite3_stmt* statement = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_ROW &&
+             qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") == 0;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        if (!ok)
+            damaged << "«" + QDir::toNativeSeparators(path) + "»";
+    }
+    return damaged.isEmpty() ? QStringLiteral("файл не определён") : damaged.join(", ");
+}
+
+QString fileErrorCause(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return kNoSpaceCause;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kNoRightsCause;
+    default: return {};
+    }
 }
 
 void Storage::setAccessRule(AccessRule rule) {
     m_accessRule = std::move(rule);
-    if (sqlite3* handle = m_db.isOpen() ? handleOf(m_db) : nullptr)
-        sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
+    for (QSqlDatabase* db : {&m_db, &m_reader})
+        if (sqlite3* handle = db->isOpen() ? handleOf(*db) : nullptr)
+            sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
+}
+
+QSqlDatabase& Storage::reader() {
+    if (m_reader.isOpen())
+        return m_reader;
+    if (!isConnected(Alias::User))
+        throw UserError("Сначала должна быть подключена база пользователей.");
+    m_reader = QSqlDatabase::addDatabase("QSQLITE", m_connectionName + "-read");
+    m_reader.setConnectOptions("QSQLITE_OPEN_URI");
+    m_reader.setDatabaseName(databaseUri(m_paths.value(Alias::User), false));
+    auto fail = [this](const QSqlError& error) {
+        const QString message = errorMessage(error);
+        closeReader();
+        throw UserError(message);
+    };
+    if (!m_reader.open())
+        fail(m_reader.lastError());
+    sqlite3* handle = handleOf(m_reader);
+    sqlite3_create_function(handle, "tv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                            nullptr, nullptr);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    QSqlQuery q(m_reader);
+    if (!q.exec("PRAGMA query_only = ON"))
+        fail(q.lastError());
+    for (auto it = m_paths.cbegin(); it != m_paths.cend(); ++it)
+        if (it.key() != Alias::User &&
+            (!q.prepare("ATTACH DATABASE ? AS " + schema::quoted(schema::schemaName(it.key()))) ||
+             (q.addBindValue(databaseUri(it.value(), false)), !q.exec())))
+            fail(q.lastError());
+    sqlite3_set_authorizer(handle, m_accessRule ? &Storage::authorize : nullptr, this);
+    return m_reader;
+}
+
+void Storage::closeReader() {
+    if (!m_reader.isValid())
+        return;
+    m_reader.close();
+    m_reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName + "-read");
 }
 
 int Storage::authorize(void* self, int action, const char* a1, const char*, const char* db, const char*) {
@@ -342,6 +435,11 @@ void Storage::create(const QString& dataPath) {
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+        // The stores hold personal data: the owner and the group only. SQLite gives
+        // its journal files the permissions of the store.
+        if (::chmod(QFile::encodeName(path).constData(), kPersonalFileMode) != 0)
+            throw UserError(QStringLiteral("Не удалось закрыть доступ к базе данных «%1» для других пользователей.")
+                                .arg(QDir::toNativeSeparators(path)));
     }
     Storage storage;
     storage.openAll(dataPath);
@@ -352,22 +450,30 @@ void Storage::create(const QString& dataPath) {
     tx.commit();
 }
 
+// The outermost transaction takes the write lock at once (waiting while another
+// program or window holds it), so that what it reads is what it changes; inner
+// ones are savepoints within it.
 Storage::Transaction::Transaction(Storage& storage) : m_storage(storage) {
-    m_name = QString("tv_%1").arg(++m_storage.m_savepointDepth);
-    m_storage.exec("SAVEPOINT " + m_name);
+    m_name = QString("tv_%1").arg(m_storage.m_savepointDepth + 1);
+    m_storage.exec(m_storage.m_savepointDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : "SAVEPOINT " + m_name);
+    ++m_storage.m_savepointDepth;
 }
 
 Storage::Transaction::~Transaction() {
     if (!m_done) {
         QSqlQuery q(m_storage.m_db);
-        q.exec("ROLLBACK TO " + m_name);
-        q.exec("RELEASE " + m_name);
+        if (m_storage.m_savepointDepth == 1) {
+            q.exec("ROLLBACK");
+        } else {
+            q.exec("ROLLBACK TO " + m_name);
+            q.exec("RELEASE " + m_name);
+        }
         --m_storage.m_savepointDepth;
     }
 }
 
 void Storage::Transaction::commit() {
-    m_storage.exec("RELEASE " + m_name);
+    m_storage.exec(m_storage.m_savepointDepth == 1 ? QStringLiteral("COMMIT") : "RELEASE " + m_name);
     m_done = true;
     --m_storage.m_savepointDepth;
 }

@@ -10,6 +10,19 @@
 class QSqlError;
 struct sqlite3;
 
+// How long a writer waits for another program or window to finish its change.
+inline constexpr int kBusyTimeoutMs = 5000;
+// What a user is told when that wait was not enough; nothing has been changed.
+inline const QString kBusyMessage = QStringLiteral(
+    "Данные сейчас заняты другой программой или другим окном. Ничего не изменено: повторите попытку позже.");
+// The causes of a failed write that a user can act on.
+inline const QString kNoSpaceCause = QStringLiteral("на диске нет места");
+inline const QString kNoRightsCause = QStringLiteral("нет прав на запись");
+// Files holding personal data are readable by their owner and group only.
+inline constexpr unsigned kPersonalFileMode = 0640;
+// The cause for a system error number (errno) of a failed write, or an empty text.
+QString fileErrorCause(int error);
+
 // The embedded store: one connection whose main database is the users file and
 // to which the other databases are attached under their alias names, so that
 // statements can join tables of different folders.
@@ -31,6 +44,11 @@ public:
     void openAll(const QString& dataPath);
 
     QSqlDatabase& db() { return m_db; }
+    // A second, read-only connection to the same files for grids. A grid's statement
+    // stays open while its rows are fetched as it scrolls; on the writing connection
+    // that would pin an old snapshot, so that the window showed stale rows and its
+    // own writes failed. Opened on first use, closed whenever an alias changes.
+    QSqlDatabase& reader();
     // The SQLite connection itself, for the few hot paths that bind and read values
     // directly (within the same transactions and access rules); throws when closed.
     sqlite3* handle();
@@ -76,10 +94,16 @@ public:
 private:
     void attach(schema::Alias alias, const QString& path);
     void prepareConnection();
+    void closeReader();
+    // A failed write of the store with its cause, naming the store's files.
+    QString writeFailure(const QString& cause) const;
+    // The files of the store that fail a quick check.
+    QString damagedFiles() const;
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* db, const char*);
 
     QString m_connectionName;
     QSqlDatabase m_db;
+    QSqlDatabase m_reader;
     QMap<schema::Alias, QString> m_paths; // connected aliases and their database files
     int m_savepointDepth = 0;
     AccessRule m_accessRule;

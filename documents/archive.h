@@ -22,11 +22,24 @@ QString archiveFileName(const QDate& day);
 QByteArray composeArchive(Storage& storage);
 
 // Writes the archive of the current work into the day's archive file under
-// dataPath, then deletes every list and every item, those of no list included.
-// The archive folder is created when it is missing. A second archiving on the same
-// day appends to the day's file, so the earlier archive stays in it. The file is
-// complete on the disk before any row is deleted, and the rows go in one
-// transaction: on any error the tables keep all their rows. Returns the file's path.
+// dataPath, then deletes the lists and items it wrote. Items that belong to no list
+// are not written and therefore stay in the table: nothing is deleted that the
+// archive does not hold. The archive folder is created when it is missing. A second
+// archiving on the same day appends to the day's file, so the earlier archive stays
+// in it. Returns the file's path.
+//
+// Every row ends up exactly once, in the tables or in the archive, whatever stops
+// the run. The write lock is taken before anything is read, and a store that fails
+// its quick check is refused. The day's file with the new lines appended goes first
+// to a pending file whose name carries a journal number; the deletions commit in one
+// transaction with that number as the work store's user_version; only then does the
+// pending file replace the day's file. A run stopped before the commit leaves the
+// day's file as it was and the pending file is discarded; one stopped after it is
+// finished by finishPending at the next start.
 QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& today);
+
+// Finishes or discards the pending file of an archiving that was stopped, by
+// whether its deletions were committed. Run at start and before each archiving.
+void finishPending(Storage& storage, const QString& dataPath);
 
 } // namespace archive

@@ -7,12 +7,12 @@
 #include "core/schema.h"
 #include "core/storage.h"
 #include "documents/field_text.h"
+#include "documents/file_set.h"
 #include "documents/file_writing.h"
 #include "documents/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <atomic>
 #include <condition_variable>
@@ -283,29 +283,40 @@ QByteArray composeRegistry(Storage& storage, qint64 listRowId) {
     return lines.finish();
 }
 
+QString journalPath(const QString& dataPath) {
+    return QDir(exportFolder(dataPath)).filePath(".Reestr.journal");
+}
+
 void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath) {
+    requireTargetOutside(archivePath, dataPath);
     const QByteArray registry = composeRegistry(storage, listRowId);
     const QDir folder(exportFolder(dataPath));
     if (!QDir().mkpath(folder.path()))
         throw UserError(
             QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder.path())));
+    const QString registryPath = folder.filePath(kFileName);
+    requireRegularOrNew(registryPath);
 
     // Every registry file of the folder goes into the archive, the new one from memory.
-    QStringList names = folder.entryList({"*.csv"}, QDir::Files, QDir::Name);
-    names.removeIf([](const QString& name) { return name.compare(kFileName, Qt::CaseInsensitive) == 0; });
-    names << kFileName;
+    // They are read without following links: a link could bring any file into the
+    // archive that goes to the post.
+    QHash<QString, QByteArray> contents{{kFileName, registry}};
+    QStringList names{kFileName};
+    for (const QString& name : folder.entryList({"*.csv"}, QDir::Files | QDir::System, QDir::Name))
+        if (name.compare(kFileName, Qt::CaseInsensitive) != 0) {
+            contents.insert(name, readFileSafely(folder.filePath(name)));
+            names << name;
+        }
     names.sort(Qt::CaseInsensitive);
 
-    const QByteArray archive = zipArchive(archivePath, folder, names, {{kFileName, registry}});
+    const QByteArray archive = zipArchive(archivePath, names, contents);
+    // The archive and the registry change together: the post never gets an archive
+    // whose registry the folder no longer holds, nor the other way round.
+    file_set::replaceTogether(journalPath(dataPath), {{archivePath, archive}, {registryPath, registry}});
+}
 
-    // The archive's place is checked before the registry file is replaced, and the
-    // archive is moved there only after it: a failure leaves both as they were.
-    QSaveFile archiveFile(archivePath);
-    if (!archiveFile.open(QIODevice::WriteOnly) || archiveFile.write(archive) != archive.size())
-        throw UserError(fileWriteError(archivePath, archiveFile.errorString()));
-    writeFileSafely(folder.filePath(kFileName), registry);
-    if (!archiveFile.commit())
-        throw UserError(fileWriteError(archivePath, archiveFile.errorString()));
+void finishPending(const QString& dataPath) {
+    file_set::finishReplacement(journalPath(dataPath));
 }
 
 } // namespace registry

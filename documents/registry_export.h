@@ -28,9 +28,13 @@ QByteArray composeRegistry(Storage& storage, qint64 listRowId);
 // Writes the registry of the list as Reestr.csv into the export folder under
 // dataPath (creating the folder when it is missing) and packs every ".csv" file of
 // that folder into a ZIP archive at archivePath, which is replaced when it exists.
-// The archive is built beside its place and moved there when complete, and the
-// registry file is replaced only once the archive is built: on any error both the
-// previous Reestr.csv and the previous archive stay as they were.
+// The archive's place must be a regular file or a new name outside the data folder;
+// a symbolic link among the folder's files is refused. Reestr.csv and the archive
+// change together: after any error, or a kill once finishPending has run, both are
+// the previous ones or both the new ones.
 void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath);
+
+// Completes an export that was stopped between its two files. Run at start.
+void finishPending(const QString& dataPath);
 
 } // namespace registry

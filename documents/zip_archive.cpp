@@ -14,8 +14,7 @@ constexpr zip_uint32_t kCompressionLevel = 1;
 
 } // namespace
 
-QByteArray zipArchive(const QString& path, const QDir& folder, const QStringList& names,
-                      const QHash<QString, QByteArray>& inMemory) {
+QByteArray zipArchive(const QString& path, const QStringList& names, const QHash<QString, QByteArray>& contents) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* backing = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -34,11 +33,8 @@ QByteArray zipArchive(const QString& path, const QDir& folder, const QStringList
         throw UserError(fileWriteError(path, reason));
     };
     for (const QString& name : names) {
-        const auto bytes = inMemory.constFind(name);
-        zip_source_t* source =
-            bytes != inMemory.cend()
-                ? zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0)
-                : zip_source_file(archive, QFile::encodeName(folder.filePath(name)).constData(), 0, 0);
+        const QByteArray& bytes = *contents.constFind(name);
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!source)
             fail(QString::fromLocal8Bit(zip_strerror(archive)));
         const zip_int64_t entry = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);

@@ -371,6 +371,8 @@ void TForm7::VesibleBox() {
 // ---- the addressee
 
 bool TForm7::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QDialog::eventFilter(watched, event);
     const auto* keyEvent = static_cast<const QKeyEvent*>(event);
     // Enter in an empty patronymic checks the addressee by the names looked up last, so that a client
     // without a patronymic is found; when found, Enter moves on as everywhere.

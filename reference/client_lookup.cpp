@@ -88,7 +88,9 @@ QSqlQuery& ClientLookup::execute(int shape, const std::function<QString()>& sql,
 
 std::optional<NameCompletion> ClientLookup::names(const QStringList& prefixes) {
     static const QStringList columns{"F_to", "I_to", "O_to"};
-    static const QStringList folded{"tv_fold(F_to)", "tv_fold(I_to)", "tv_fold(O_to)"};
+    // Names are stored in upper case, as the card enters them, and indexed with an
+    // empty name as an empty text: the folded prefixes are searched along that index.
+    static const QStringList folded{"ifnull(F_to, '')", "ifnull(I_to, '')", "ifnull(O_to, '')"};
     QVariantList values;
     const int ends = bindRanges(prefixes, values);
     const int depth = int(prefixes.size());
@@ -99,8 +101,8 @@ std::optional<NameCompletion> ClientLookup::names(const QStringList& prefixes) {
         depth << 3 | ends | limited,
         [&] {
             return QString("SELECT ID_kl, %1 FROM Spo.KLIENT WHERE %2 "
-                           "ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1")
-                .arg(columns[depth - 1], conditions.join(" AND "));
+                           "ORDER BY %3, ID_kl LIMIT 1")
+                .arg(columns[depth - 1], conditions.join(" AND "), folded.join(", "));
         },
         values);
     return firstHit(query);
@@ -122,15 +124,13 @@ std::optional<NameCompletion> ClientLookup::patronymic(const QString& surname, c
 std::optional<NameCompletion> ClientLookup::account(const QString& typed) {
     QVariantList values;
     const int ends = bindRanges({typed}, values);
-    // Account numbers are mostly digits, which have no case: their range is then found along the client
-    // key's index, which holds an empty account as ''. Only an account typed with letters needs the
-    // folded form.
-    const bool caseless = typed.toUpper() == typed.toLower();
-    const QString expression = caseless ? "ifnull(L_sh, '')" : "tv_fold(L_sh)";
+    // Accounts are kept in upper case like the names: the folded prefix's range is found along the
+    // client key's index, which holds an empty account as ''.
+    const QString expression = "ifnull(L_sh, '')";
     QStringList conditions = rangeConditions({expression}, ends);
     const int limited = limitDirection(conditions, values);
     QSqlQuery& query = execute(
-        kAccountShape | ends << 1 | int(caseless) << 2 | limited,
+        kAccountShape | ends << 1 | limited,
         [&] {
             return "SELECT ID_kl, L_sh FROM Spo.KLIENT WHERE " + conditions.join(" AND ") + " ORDER BY " +
                    expression + ", ID_kl LIMIT 1";

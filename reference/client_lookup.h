@@ -9,8 +9,9 @@
 
 class Storage;
 
-// Texts are searched ignoring case by comparing their folded (upper-cased) forms;
-// the store's tv_fold function folds stored texts the same way.
+// Texts are searched ignoring case by comparing their folded (upper-cased) forms:
+// client names and accounts are stored folded, and the store's tv_fold function
+// folds the texts of the small directories the same way.
 QString foldText(const QString& text);
 
 // The texts whose folded form begins with a prefix are those from the folded prefix

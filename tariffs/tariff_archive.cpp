@@ -363,7 +363,7 @@ QByteArray tariffArchiveBytes(Storage& storage) {
         names << file.fileName;
         entries.insert(file.fileName, paradox::writeTable(layout.fields, rows));
     }
-    return zipArchive(QStringLiteral("Tarify.zip"), QDir(), names, entries);
+    return zipArchive(QStringLiteral("Tarify.zip"), names, entries);
 }
 
 void exportTariffs(Storage& storage, const QString& archivePath) {

@@ -11,7 +11,11 @@
 void GridModel::show(const GridQuery& query, Storage& storage) {
     m_query = query;
     m_storage = &storage;
-    QSqlQuery q(storage.db());
+    // On the reading connection: the rows not yet fetched keep this statement open.
+    // The statement shown before is let go first, or its read would go on and the
+    // new one would see the same old snapshot.
+    clear();
+    QSqlQuery q(storage.reader());
     if (!q.prepare(query.sql))
         throw UserError(storage.errorMessage(q.lastError()));
     for (const QVariant& p : query.params)

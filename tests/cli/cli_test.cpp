@@ -118,6 +118,11 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
          "Недостаточно прав: работа с таблицей Dept.Spo не разрешена."},
         {{"--user", "admin", "recalc", "8"}, "admin", "Списка № 8 нет."},
         {{"--user", "admin", "export", "8", data.root() + "/x.zip"}, "admin", "Списка № 8 нет."},
+        // Targets that are not a regular file or that lie in the data folder.
+        {{"--user", "admin", "export", "7", data.dataPath() + "/work/Dept.sqlite"}, "admin",
+         "Файл «" + data.dataPath() + "/work/Dept.sqlite» лежит в папке данных: выберите место вне её."},
+        {{"--user", "admin", "print", "7", "--text", "/dev/null"}, "admin",
+         "Не удалось открыть файл «/dev/null»: это не обычный файл."},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args, c.password);

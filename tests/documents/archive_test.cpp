@@ -41,15 +41,55 @@ struct ArchiveTest : DocumentTest {
     }
 };
 
-TEST_F(ArchiveTest, WritesListsAndTheirItemsThenEmptiesBothTables) {
+TEST_F(ArchiveTest, WritesListsAndTheirItemsThenDeletesWhatItWrote) {
     addWork();
     EXPECT_EQ(archive::archiveAndClear(storage, data.dataPath(), kDay), archiveFile());
     const QByteArray written = readFile(archiveFile());
     EXPECT_TRUE(matchesGolden(written, "archive_two_lists.csv"));
-    EXPECT_FALSE(codec::fromWin1251(written).contains("Сирота")); // items of no list are not written
+    // Items of no list are not written, so they are not deleted either.
+    EXPECT_FALSE(codec::fromWin1251(written).contains("Сирота"));
     EXPECT_FALSE(codec::fromWin1251(written).contains("Безсписка"));
     EXPECT_EQ(rows("List"), 0);
-    EXPECT_EQ(rows("Spo"), 0);
+    EXPECT_EQ(storage.scalar("SELECT group_concat(F_to) FROM Dept.Spo").toString(), "Сирота,Безсписка");
+    // The file holds personal data: not readable by others.
+    EXPECT_FALSE(QFile::permissions(archiveFile()) & QFileDevice::ReadOther);
+}
+
+// An index that lost rows makes the items it lost invisible to the archiving: they
+// stay in the table instead of being deleted unwritten.
+TEST_F(ArchiveTest, OnlyTheRowsWrittenAreDeleted) {
+    addWork();
+    // The index is built without the items numbered 2 but recorded as a full one.
+    storage.exec("DROP INDEX Dept.Spo_List");
+    storage.exec("CREATE INDEX Dept.Spo_List ON Spo (List) WHERE Nom <> 2");
+    storage.exec("PRAGMA writable_schema = ON");
+    storage.exec("UPDATE Dept.sqlite_master SET sql = 'CREATE INDEX \"Spo_List\" ON \"Spo\" (\"List\")' "
+                 "WHERE name = 'Spo_List'");
+    storage.exec("PRAGMA writable_schema = OFF");
+    storage.DataBasaOpen(schema::Alias::Dept, QDir(data.dataPath()).filePath("work"));
+    archive::archiveAndClear(storage, data.dataPath(), kDay);
+    EXPECT_FALSE(codec::fromWin1251(readFile(archiveFile())).contains("Ромашка"));
+    EXPECT_EQ(storage.scalar("SELECT count(*) FROM Dept.Spo WHERE F_to = 'ООО «Ромашка»'").toInt(), 1);
+}
+
+TEST_F(ArchiveTest, ADamagedStoreOrALinkedFileIsRefusedAndNothingChanges) {
+    addWork();
+    ASSERT_TRUE(QDir().mkpath(archive::archiveFolder(data.dataPath())));
+    const QString outside = QDir(data.root()).filePath("elsewhere.csv");
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("foreign\r\n");
+    target.close();
+    ASSERT_TRUE(QFile::link(outside, archiveFile()));
+    try {
+        archive::archiveAndClear(storage, data.dataPath(), kDay);
+        ADD_FAILURE() << "archived through a link";
+    } catch (const UserError& e) {
+        EXPECT_TRUE(e.message().contains("символическая ссылка")) << e.message().toStdString();
+    }
+    EXPECT_EQ(readFile(outside), "foreign\r\n");
+    EXPECT_EQ(rows("List"), 2);
+    EXPECT_EQ(rows("Spo"), 4);
 }
 
 TEST_F(ArchiveTest, ASecondArchivingOnTheSameDayKeepsTheFirst) {
@@ -64,7 +104,7 @@ TEST_F(ArchiveTest, ASecondArchivingOnTheSameDayKeepsTheFirst) {
     EXPECT_EQ(readFile(archiveFile()), first + second);
     EXPECT_EQ(codec::fromWin1251(second),
               "1;05.03.2026;1,5;1;1;1\r\n1;Петров" + QString(22, u';') + "1,5\r\n");
-    EXPECT_EQ(rows("Spo"), 0);
+    EXPECT_EQ(rows("Spo"), 2); // the two items of no list
 }
 
 TEST_F(ArchiveTest, AMissingArchiveFolderIsCreated) {

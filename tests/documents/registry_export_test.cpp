@@ -195,6 +195,47 @@ TEST_F(RegistryExportTest, AFolderThatCannotBeWrittenLeavesTheEarlierFiles) {
     EXPECT_EQ(readFile(outFolder() + ".moved/Reestr.csv"), earlier);
 }
 
+// Links in the export folder are never followed: neither the registry's place nor
+// another file packed for the post may lead out of the folder.
+TEST_F(RegistryExportTest, LinksAndTargetsInsideTheDataFolderAreRefused) {
+    const qint64 list = addList(5, 12.5, 1);
+    addItems(2);
+    const QString foreign = QDir(data.root()).filePath("foreign.csv");
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("secret");
+    file.close();
+    const QString store = data.dataPath() + "/work/Dept.sqlite";
+    const QByteArray storeBytes = readFile(store);
+    struct Case {
+        const char* what;
+        QString link; // a link to the foreign file placed here, if any
+        QString target;
+    };
+    const Case cases[] = {
+        {"the registry's place is a link", registryPath(), archivePath()},
+        {"another registry file is a link", outFolder() + "/other.csv", archivePath()},
+        {"the archive's place is a link", archivePath("linked.zip"), archivePath("linked.zip")},
+        {"the archive would replace a store", {}, store},
+        {"the archive's place is a device", {}, "/dev/null"},
+    };
+    for (const Case& c : cases) {
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::link(foreign, c.link));
+        }
+        EXPECT_THROW(registry::exportRegistry(storage, list, data.dataPath(), c.target), UserError) << c.what;
+        EXPECT_EQ(readFile(foreign), "secret") << c.what;
+        if (!c.link.isEmpty())
+            QFile::remove(c.link);
+    }
+    EXPECT_EQ(readFile(store), storeBytes);
+    EXPECT_FALSE(QFileInfo::exists(archivePath()));
+
+    registry::exportRegistry(storage, list, data.dataPath(), archivePath());
+    for (const QString& written : {registryPath(), archivePath()})
+        EXPECT_FALSE(QFile::permissions(written) & QFileDevice::ReadOther) << written.toStdString();
+}
+
 TEST_F(RegistryExportTest, AnExistingArchiveIsReplaced) {
     const qint64 list = addList(5, 12.5, 1);
     addItems(5);

@@ -159,14 +159,14 @@ TEST_F(ItemEntryLogicTest, FieldsOfferedFollowTheFieldEnableTableInForce) {
 }
 
 TEST_F(ItemEntryLogicTest, ClientLookupsKeepToTheDirectionAndFindAccounts) {
-    storage.exec("INSERT INTO Spo.KLIENT (L_sh, F_to, I_strana) VALUES ('ab7', 'ПЕТРОВА', 1)");
+    storage.exec("INSERT INTO Spo.KLIENT (L_sh, F_to, I_strana) VALUES ('AB7', 'ПЕТРОВА', 1)");
     ClientLookup lookup(storage);
     EXPECT_EQ(lookup.surname("ПЕ")->text, "ПЕТРОВ") << "unlimited, the first of all";
     lookup.limitToDirection(1);
     EXPECT_EQ(lookup.surname("пе")->text, "ПЕТРОВА");
     EXPECT_FALSE(lookup.firstName("ПЕТРОВ", "С")) << "ПЕТРОВ СЕРГЕЙ goes to the CIS";
     EXPECT_EQ(lookup.account("10000")->text, "100001");
-    EXPECT_EQ(lookup.account("AB")->text, "ab7") << "an account with letters ignores case";
+    EXPECT_EQ(lookup.account("ab")->text, "AB7") << "an account with letters ignores case";
     EXPECT_FALSE(lookup.account("100009"));
     lookup.limitToDirection(2);
     EXPECT_EQ(lookup.account("100009")->text, "100009");

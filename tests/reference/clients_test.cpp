@@ -69,7 +69,8 @@ TEST_F(ClientsTest, NextAccountNumberIsTheFirstFreeOneFromTheCountOnAndComparesE
 }
 
 TEST_F(ClientsTest, CompletionIgnoresCaseMatchesByPrefixAndTakesTheAlphabeticallyFirst) {
-    storage.exec("INSERT INTO Spo.KLIENT (F_to, I_to, O_to) VALUES ('ПЯТКИН', 'ЯН', NULL), ('пятков', 'Ян', "
+    // Names are stored in upper case, as the card enters them; the typed text is folded.
+    storage.exec("INSERT INTO Spo.KLIENT (F_to, I_to, O_to) VALUES ('ПЯТКИН', 'ЯН', NULL), ('ПЯТКОВ', 'ЯН', "
                  "'ЯНОВИЧ'), "
                  "('ПЯТЬ', NULL, NULL), ('ПЯ', 'ЁЖИК', NULL)");
     ClientLookup lookup(storage);
@@ -81,7 +82,7 @@ TEST_F(ClientsTest, CompletionIgnoresCaseMatchesByPrefixAndTakesTheAlphabeticall
         {"ко", "КОВАЛЕНКО"},
         {"КОЗ", "КОЗЛОВ"},
         {"mu", "MUELLER"},
-        {"пятко", "пятков"},
+        {"пятко", "ПЯТКОВ"},
         // The last letter of the alphabet: the range must still end right after it.
         {"пя", "ПЯ"},
         {"ПЯТЬ", "ПЯТЬ"},
@@ -112,8 +113,9 @@ TEST_F(ClientsTest, CompletionIgnoresCaseMatchesByPrefixAndTakesTheAlphabeticall
 TEST_F(ClientsTest, NameCompletionWalksTheFoldedNamesIndex) {
     for (const char* typed : {"ИВ", ""}) {
         QSqlQuery plan = storage.exec("EXPLAIN QUERY PLAN SELECT ID_kl, F_to FROM Spo.KLIENT WHERE "
-                                      "tv_fold(F_to) >= ? AND tv_fold(F_to) < ? "
-                                      "ORDER BY tv_fold(F_to), tv_fold(I_to), tv_fold(O_to), ID_kl LIMIT 1",
+                                      "ifnull(F_to, '') >= ? AND ifnull(F_to, '') < ? "
+                                      "ORDER BY ifnull(F_to, ''), ifnull(I_to, ''), ifnull(O_to, ''), ID_kl "
+                                      "LIMIT 1",
                                       {QString(typed), QString("ИГ")});
         QStringList steps;
         while (plan.next())

@@ -1,0 +1,85 @@
+#include "core/store_form.h"
+
+#include "core/errors.h"
+#include "core/schema.h"
+#include "core/storage.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace store_form {
+namespace {
+
+// The functions that earlier versions put into checks and indexes.
+const QString kProgramFunctionUse = QStringLiteral("(sql LIKE '%tv\\_win1251(%' ESCAPE '\\' OR "
+                                                   "sql LIKE '%tv\\_fold(%' ESCAPE '\\')");
+
+QString master(const schema::Table& table) {
+    return schema::quoted(schema::schemaName(table.alias)) + ".sqlite_master";
+}
+
+bool callsProgramFunction(Storage& storage, const schema::Table& table) {
+    return storage.scalar("SELECT count(*) FROM " + master(table) + " WHERE tbl_name = ? AND " + kProgramFunctionUse,
+                          {table.name})
+               .toInt() > 0;
+}
+
+bool hasAutoIncrement(const schema::Table& table) {
+    return std::any_of(table.fields.begin(), table.fields.end(),
+                       [](const schema::Field& f) { return f.type == schema::FieldType::AutoInc; });
+}
+
+void rebuild(Storage& storage, const schema::Table& table) {
+    const QString where = table.name + " (" + schema::schemaName(table.alias) + ")";
+    QStringList columns;
+    for (const schema::Field& f : table.fields)
+        columns << schema::quoted(f.name);
+    // Rows keep their identity: an auto-increment field is the identity itself,
+    // other tables keep their rowid, and the next number is never one used before.
+    const bool autoInc = hasAutoIncrement(table);
+    const QString sequence = schema::quoted(schema::schemaName(table.alias)) + ".sqlite_sequence";
+    const QVariant nextNumber =
+        autoInc ? storage.scalar("SELECT seq FROM " + sequence + " WHERE name = ?", {table.name}) : QVariant();
+    const qint64 rows = storage.scalar("SELECT count(*) FROM " + table.qualifiedName()).toLongLong();
+    const QString kept = autoInc ? columns.join(", ") : "rowid AS tv_rowid, " + columns.join(", ");
+    const QString restored = autoInc ? columns.join(", ") : "rowid, " + columns.join(", ");
+
+    storage.exec("DROP TABLE IF EXISTS temp.tv_rebuilt");
+    storage.exec("CREATE TEMP TABLE tv_rebuilt AS SELECT " + kept + " FROM " + table.qualifiedName());
+    storage.exec("DROP TABLE " + table.qualifiedName());
+    for (const QString& statement : schema::createStatements(table))
+        storage.exec(statement);
+    storage.exec("INSERT INTO " + table.qualifiedName() + " (" + restored + ") SELECT * FROM temp.tv_rebuilt");
+    storage.exec("DROP TABLE temp.tv_rebuilt");
+    if (!nextNumber.isNull())
+        storage.exec("UPDATE " + sequence + " SET seq = max(seq, ?) WHERE name = ?", {nextNumber, table.name});
+
+    QStringList problems = storage.checkLayout(table, true);
+    if (storage.scalar("SELECT count(*) FROM " + table.qualifiedName()).toLongLong() != rows)
+        problems << QStringLiteral("%1: число строк изменилось.").arg(where);
+    if (callsProgramFunction(storage, table))
+        problems << QStringLiteral("%1: осталась проверка прежнего вида.").arg(where);
+    if (!problems.isEmpty())
+        throw UserError(QStringLiteral("Не удалось перевести таблицу %1 в новый вид: %2").arg(where, problems.join(' ')));
+}
+
+} // namespace
+
+bool needsUpgrade(Storage& storage) {
+    for (const schema::Table& table : schema::allTables())
+        if (storage.isConnected(table.alias) && callsProgramFunction(storage, table))
+            return true;
+    return false;
+}
+
+void upgrade(Storage& storage) {
+    if (!needsUpgrade(storage))
+        return;
+    Storage::Transaction transaction(storage);
+    for (const schema::Table& table : schema::allTables())
+        if (storage.isConnected(table.alias) && callsProgramFunction(storage, table))
+            rebuild(storage, table);
+    transaction.commit();
+}
+
+} // namespace store_form
