@@ -21,6 +21,10 @@ constexpr int kFixedPriceKind = 9;   // one price per item, whatever it weighs
 constexpr int kFirstEcommerceKind = 47;
 constexpr int kLastEcommerceKind = 51;
 
+// Category of an item (Spo.Otpr, Category.N_category): the column of the foreign scales.
+constexpr int kSimpleCategory = 1;
+constexpr int kPriorityCategory = 2;
+
 // Payment mode of a list (List.Oplata, the session's CurOplata).
 constexpr int kNoPaymentMode = 0;
 constexpr int kPaidByStamps = 1;

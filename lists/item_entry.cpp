@@ -78,28 +78,30 @@ std::optional<double> enteredNumber(const QString& text, const QString& what) {
 }
 
 void clearAddress(ItemRecord& record) {
-    for (const char* field :
-         {"To_str", "Ind", "Ind_name", "Obl_to", "Raion_to", "K_to", "Dom_to", "Kv_to", "Ul_to", "Gor_to"})
-        record.fields.insert(field, QString());
+    for (ItemRecord::Text field :
+         {&ItemRecord::To_str, &ItemRecord::Ind, &ItemRecord::Ind_name, &ItemRecord::Obl_to, &ItemRecord::Raion_to,
+          &ItemRecord::K_to, &ItemRecord::Dom_to, &ItemRecord::Kv_to, &ItemRecord::Ul_to, &ItemRecord::Gor_to})
+        record.*field = QString();
 }
 
 void ZapForm7(ItemRecord& record, const ClientRecord& client, const QString& surname,
               const QString& firstName, const QString& patronymic) {
-    QVariantMap& f = record.fields;
-    f.insert("Unn", client.L_sh);
-    f.insert("F_to", surname);
-    f.insert("I_to", firstName);
-    f.insert("O_to", patronymic);
-    const std::pair<const char*, QString> address[] = {
-        {"Ind", client.Ind},       {"Ind_name", client.Ind_name},
-        {"Obl_to", client.Obl_to}, {"Raion_to", client.Raion_to},
-        {"Ul_to", client.Ul_to},   {"K_to", client.K_to},
-        {"Dom_to", client.Dom_to}, {"Kv_to", client.Kv_to},
-        {"Gor_to", client.Gor_to}, {"To_str", client.Strana},
-        {"Iso", client.Iso}};
-    for (const auto& [field, value] : address)
-        f.insert(field, value);
-    f.insert("N_tpo", client.G_strana);
-    f.insert("Vruch", client.Vip);
-    f.insert("Uved", client.Vip == codes::kOn ? codes::kVipNotice : codes::kNoNotice);
+    record.Unn = client.L_sh;
+    record.F_to = surname;
+    record.I_to = firstName;
+    record.O_to = patronymic;
+    record.Ind = client.Ind;
+    record.Ind_name = client.Ind_name;
+    record.Obl_to = client.Obl_to;
+    record.Raion_to = client.Raion_to;
+    record.Ul_to = client.Ul_to;
+    record.K_to = client.K_to;
+    record.Dom_to = client.Dom_to;
+    record.Kv_to = client.Kv_to;
+    record.Gor_to = client.Gor_to;
+    record.To_str = client.Strana;
+    record.Iso = client.Iso;
+    record.N_tpo = client.G_strana;
+    record.Vruch = client.Vip;
+    record.Uved = client.Vip == codes::kOn ? codes::kVipNotice : codes::kNoNotice;
 }

@@ -65,11 +65,10 @@ int chosenKey(const QComboBox* box) {
     return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
 }
 
-// Shows the entry of a stored code; an empty or unknown code shows none.
-void select(QComboBox* box, const QVariant& value) {
+// Shows the entry of a stored code; no code or an unknown one shows none.
+void select(QComboBox* box, std::optional<int> code) {
     QSignalBlocker blocker(box);
-    const bool empty = value.isNull() || value.toString().trimmed().isEmpty();
-    box->setCurrentIndex(empty ? -1 : box->findData(storedCode(value)));
+    box->setCurrentIndex(code ? box->findData(*code) : -1);
 }
 
 void fill(QComboBox* box, const QList<LookupEntry>& entries) {
@@ -79,10 +78,8 @@ void fill(QComboBox* box, const QList<LookupEntry>& entries) {
         box->addItem(entry.text, entry.key);
 }
 
-QString numberText(const QVariant& value) {
-    if (value.isNull() || value.toString().trimmed().isEmpty())
-        return {};
-    return generalNumberText(storedNumber(value));
+QString numberText(std::optional<double> value) {
+    return value ? generalNumberText(*value) : QString();
 }
 
 } // namespace
@@ -135,12 +132,16 @@ void TForm7::buildControls() {
     address->setObjectName("addressGroup");
     address->setEnabled(false);
     auto* addressLayout = new QGridLayout(address);
-    const std::tuple<const char*, const char*, const char*, int, int, int> places[] = {
-        {"Ind", "postcode", "Индекс", 0, 0, 1},   {"Ind_name", "postOffice", "ОПС доставки", 0, 1, 2},
-        {"Obl_to", "region", "Область", 0, 3, 1}, {"Raion_to", "district", "Район", 2, 0, 1},
-        {"Gor_to", "settlement", "НП", 2, 1, 2},  {"Ul_to", "street", "Улица", 2, 3, 1},
-        {"K_to", "building", "Корпус", 4, 0, 1},  {"Dom_to", "house", "Дом", 4, 1, 1},
-        {"Kv_to", "flat", "Квартира", 4, 2, 1}};
+    using Place = std::tuple<ItemRecord::Text, const char*, const char*, int, int, int>;
+    const Place places[] = {{&ItemRecord::Ind, "postcode", "Индекс", 0, 0, 1},
+                            {&ItemRecord::Ind_name, "postOffice", "ОПС доставки", 0, 1, 2},
+                            {&ItemRecord::Obl_to, "region", "Область", 0, 3, 1},
+                            {&ItemRecord::Raion_to, "district", "Район", 2, 0, 1},
+                            {&ItemRecord::Gor_to, "settlement", "НП", 2, 1, 2},
+                            {&ItemRecord::Ul_to, "street", "Улица", 2, 3, 1},
+                            {&ItemRecord::K_to, "building", "Корпус", 4, 0, 1},
+                            {&ItemRecord::Dom_to, "house", "Дом", 4, 1, 1},
+                            {&ItemRecord::Kv_to, "flat", "Квартира", 4, 2, 1}};
     for (auto [field, name, caption, row, at, span] : places) {
         QLineEdit* edit = lineEdit(name);
         edit->setReadOnly(true);
@@ -230,14 +231,14 @@ void TForm7::buildControls() {
     for (QLineEdit* field : {m_account, m_surname, m_firstName, m_patronymic})
         field->installEventFilter(this);
     connect(m_vip, &QCheckBox::toggled, this,
-            [this](bool on) { m_record.fields.insert("Vruch", on ? 1 : 0); });
+            [this](bool on) { m_record.Vruch = on ? codes::kOn : codes::kOff; });
     connect(m_fragile, &QCheckBox::toggled, this,
-            [this](bool on) { m_record.fields.insert("Strana", on ? 1 : 0); });
+            [this](bool on) { m_record.Strana = on ? codes::kOn : codes::kOff; });
     connect(m_category, &QComboBox::activated, this, &TForm7::categoryChosen);
     connect(m_notice, &QComboBox::activated, this, &TForm7::noticeChosen);
     onExit(m_notice, ExitTiming::AtOnce, [this] { noticeChosen(); });
     connect(m_marks, &QComboBox::activated, this,
-            [this] { m_record.fields.insert("Pravit", chosenKey(m_marks)); });
+            [this] { m_record.Pravit = chosenKey(m_marks); });
     connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm7::cashOnDeliveryChanged);
     onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
     const std::pair<QLineEdit*, QString> numbers[] = {{m_weight, kWeightCaption},
@@ -286,37 +287,34 @@ void TForm7::loadItem(const ItemRecord& record) {
     // A new addressee is looked up afresh.
     m_client.reset();
     m_lastLookup.clear();
-    const QVariantMap& f = record.fields;
     const bool stored = !record.isNew();
-    const std::pair<QLineEdit*, const char*> addressee[] = {{m_account, "Unn"},
-                                                            {m_surname, "F_to"},
-                                                            {m_firstName, "I_to"},
-                                                            {m_patronymic, "O_to"},
-                                                            {m_phone, "TEL_POL"}};
+    const std::pair<QLineEdit*, ItemRecord::Text> addressee[] = {{m_account, &ItemRecord::Unn},
+                                                                 {m_surname, &ItemRecord::F_to},
+                                                                 {m_firstName, &ItemRecord::I_to},
+                                                                 {m_patronymic, &ItemRecord::O_to},
+                                                                 {m_phone, &ItemRecord::TEL_POL}};
     for (auto [edit, field] : addressee)
-        edit->setText(stored ? f.value(field).toString().trimmed() : QString());
+        edit->setText(stored ? (record.*field).value_or(QString()).trimmed() : QString());
     setNamesEnabled(true);
     m_vip->setEnabled(true);
     showAddress();
-    m_number->setText(f.value("Nom").isNull() ? QString() : QString::number(storedCode(f.value("Nom"))));
-    select(m_category, f.value("Otpr"));
-    m_weight->setText(numberText(f.value("Mas")));
-    m_declaredValue->setText(numberText(f.value("Cena")));
-    m_cashOnDelivery->setText(numberText(f.value("Np")));
-    select(m_marks, f.value("Pravit"));
-    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && storedCode(f.value("Uved")) == codes::kRegisteredNotice);
-    m_postage->setText(f.value("Summa").isNull() ? QString()
-                                                 : fixedNumberText(storedNumber(f.value("Summa"))));
-    m_fragile->setChecked(storedCode(f.value("Strana")) == 1);
+    m_number->setText(record.Nom ? QString::number(*record.Nom) : QString());
+    select(m_category, record.Otpr);
+    m_weight->setText(numberText(record.Mas));
+    m_declaredValue->setText(numberText(record.Cena));
+    m_cashOnDelivery->setText(numberText(record.Np));
+    select(m_marks, record.Pravit);
+    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && record.Uved == codes::kRegisteredNotice);
+    m_postage->setText(record.Summa ? fixedNumberText(*record.Summa) : QString());
+    m_fragile->setChecked(record.Strana == codes::kOn);
 }
 
 void TForm7::showAddress() {
-    const QVariantMap& f = m_record.fields;
     for (const auto& [field, edit] : m_addressFields)
-        edit->setText(f.value(field).toString());
-    m_country->setText(f.value("To_str").toString());
-    select(m_notice, f.value("Uved"));
-    m_vip->setChecked(storedCode(f.value("Vruch")) == 1);
+        edit->setText((m_record.*field).value_or(QString()));
+    m_country->setText(m_record.To_str.value_or(QString()));
+    select(m_notice, m_record.Uved);
+    m_vip->setChecked(m_record.Vruch == codes::kOn);
 }
 
 void TForm7::setNamesEnabled(bool enabled) {
@@ -363,8 +361,8 @@ void TForm7::VesibleBox() {
     (automaticAccounts ? m_surname : m_account)->setFocus();
     if (!m_category->isEnabled()) {
         m_session.pricing.category = 0;
-        m_record.fields.insert("Otpr", QVariant());
-        select(m_category, {});
+        m_record.Otpr.reset();
+        select(m_category, std::nullopt);
     }
 }
 
@@ -471,7 +469,7 @@ void TForm7::firstNameLookup() {
     const std::optional<ClientRecord> found = client(m_lookup.firstName(m_lastLookup[0], m_lastLookup[1]));
     if (!found) {
         selectTail(m_firstName);
-        m_record.fields.insert("O_to", QString());
+        m_record.O_to = QString();
         m_account->clear();
         clearAddress(m_record);
         showAddress();
@@ -600,19 +598,22 @@ void TForm7::addMissingAddressee() {
 
 void TForm7::categoryChosen() {
     m_session.pricing.category = chosenKey(m_category);
-    m_record.fields.insert("Otpr", chosenKey(m_category));
+    m_record.Otpr = chosenKey(m_category);
 }
 
 void TForm7::noticeChosen() {
     if (m_notice->currentIndex() >= 0)
-        m_record.fields.insert("Uved", chosenKey(m_notice));
+        m_record.Uved = chosenKey(m_notice);
     const bool registered = chosenKey(m_notice) == codes::kRegisteredNotice;
     m_marksGroup->setEnabled(registered);
     if (registered)
         return;
     QSignalBlocker blocker(m_marks);
     m_marks->setCurrentIndex(m_marks->count() > 0 ? 0 : -1);
-    m_record.fields.insert("Pravit", m_marks->count() > 0 ? QVariant(chosenKey(m_marks)) : QVariant());
+    if (m_marks->count() > 0)
+        m_record.Pravit = chosenKey(m_marks);
+    else
+        m_record.Pravit.reset();
 }
 
 void TForm7::cashOnDeliveryChanged() {
@@ -638,7 +639,7 @@ bool TForm7::checkPhone() {
         refuse(kPhoneRefusal, m_phone);
         return false;
     }
-    m_record.fields.insert("TEL_POL", m_phone->text().trimmed());
+    m_record.TEL_POL = m_phone->text().trimmed();
     return true;
 }
 
@@ -658,13 +659,12 @@ void TForm7::refuse(const QString& text, QWidget* focus) {
 }
 
 PostalItem TForm7::currentItem() const {
-    const QVariantMap& f = m_record.fields;
     return {.Mas = SafeStrToFloat(m_weight->text().trimmed()),
             .Cena = SafeStrToFloat(m_declaredValue->text().trimmed()),
             .Strana = m_fragile->isChecked() ? 1 : 0,
             .Uved = chosenKey(m_notice),
             .Otpr = chosenKey(m_category),
-            .N_tpo = storedCode(f.value("N_tpo")),
+            .N_tpo = m_record.N_tpo.value_or(0),
             .Vruch = m_vip->isChecked() ? 1 : 0};
 }
 
@@ -692,7 +692,7 @@ void TForm7::compute() {
         const NoticeCharges notice = m_tables.notice(m_session.pricing.noticeKind);
         const PricingResult result = JobRating(m_session, {Pricing::Current, m_tables, item, notice});
         if (result.Summa) {
-            m_record.fields.insert("Summa", *result.Summa);
+            m_record.Summa = *result.Summa;
             m_postage->setText(fixedNumberText(*result.Summa));
         }
         if (!result.message.isEmpty())
@@ -717,14 +717,13 @@ bool TForm7::save() {
     if (m_phone->isEnabled() && !checkPhone())
         return false;
     ItemRecord item = m_record;
-    QVariantMap& f = item.fields;
     // The names shown are the addressee's, found in the client base or typed.
-    f.insert("F_to", m_surname->text().trimmed());
-    f.insert("I_to", m_firstName->text().trimmed());
-    f.insert("O_to", m_patronymic->text().trimmed());
-    f.insert("Mas", weight ? QVariant(*weight) : QVariant());
-    f.insert("Np", cashOnDelivery ? QVariant(*cashOnDelivery) : QVariant());
-    f.insert("Cena", declaredValue.value_or(0));
+    item.F_to = m_surname->text().trimmed();
+    item.I_to = m_firstName->text().trimmed();
+    item.O_to = m_patronymic->text().trimmed();
+    item.Mas = weight;
+    item.Np = cashOnDelivery;
+    item.Cena = declaredValue.value_or(0);
     const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
     const ClientBaseEntry entry{
         .Pravit = marked ? chosenKey(m_marks) : 0, .vip = m_vip->isChecked(), .client = m_client};
@@ -745,8 +744,8 @@ void TForm7::saveAndNext() {
         return;
     if (!guarded(m_messenger, this, [&] {
         ItemRecord next = newItemRecord(m_storage, m_session, m_list);
-        next.fields.insert("Otpr", 1);
-        next.fields.insert("Uved", 0);
+        next.Otpr = codes::kSimpleCategory;
+        next.Uved = codes::kNoNotice;
         loadItem(next);
     }))
         return;

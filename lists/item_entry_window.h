@@ -116,7 +116,7 @@ private:
     QLineEdit* m_patronymic = nullptr;
     QCheckBox* m_vip = nullptr;
     QLineEdit* m_phone = nullptr;
-    std::vector<std::pair<QString, QLineEdit*>> m_addressFields; // Spo field -> its read-only field
+    std::vector<std::pair<ItemRecord::Text, QLineEdit*>> m_addressFields; // item field -> its read-only field
     QLineEdit* m_country = nullptr;
     QLineEdit* m_number = nullptr;
     QComboBox* m_category = nullptr;

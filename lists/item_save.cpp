@@ -16,14 +16,14 @@ namespace {
 // The VIP item's notice.
 // The type of every item an entry window saves.
 
-void completeFromClientBase(QVariantMap& fields, const ClientBaseEntry& entry) {
-    fields.insert("Pravit", entry.Pravit);
+void completeFromClientBase(ItemRecord& item, const ClientBaseEntry& entry) {
+    item.Pravit = entry.Pravit;
     if (entry.client) {
-        fields.insert("N_tpo", entry.client->G_strana);
-        fields.insert("Tip_N", entry.client->Tip_N);
+        item.N_tpo = entry.client->G_strana;
+        item.Tip_N = entry.client->Tip_N;
     }
     if (entry.vip)
-        fields.insert("Uved", codes::kVipNotice);
+        item.Uved = codes::kVipNotice;
 }
 
 // The registry code of the list's kind for its direction; none when the kinds table does not know the kind.
@@ -35,52 +35,24 @@ std::optional<int> registryCode(Storage& storage, const ListHeader& list) {
     return storedCode(q.value(list.N_po == codes::kDomestic ? 0 : 1));
 }
 
-// Writes the item's fields (those of the items table it holds) as a new item or over the stored one.
-qint64 write(Storage& storage, const ItemRecord& item) {
-    const schema::Table& spo = schema::table(schema::Alias::Dept, u"Spo");
-    QStringList columns;
-    QVariantList values;
-    for (const schema::Field& field : spo.fields) {
-        if (field.type == schema::FieldType::AutoInc || !item.fields.contains(field.name))
-            continue;
-        const QVariant value = item.fields.value(field.name);
-        columns << schema::quoted(field.name);
-        values << (value.typeId() == QMetaType::QString ? storedText(value.toString()) : value);
-    }
-    if (item.isNew()) {
-        QSqlQuery q = storage.exec(QString("INSERT INTO Dept.Spo (%1) VALUES (%2)")
-                                       .arg(columns.join(", "), QStringList(columns.size(), "?").join(", ")),
-                                   values);
-        return q.lastInsertId().toLongLong();
-    }
-    for (QString& column : columns)
-        column += " = ?";
-    values << item.I_nom;
-    QSqlQuery q = storage.exec("UPDATE Dept.Spo SET " + columns.join(", ") + " WHERE I_nom = ?", values);
-    if (q.numRowsAffected() != 1)
-        throw UserError("Отправление не найдено: возможно, оно уже удалено.");
-    return item.I_nom;
-}
-
 } // namespace
 
 qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list, ItemRecord& record,
                const EnteredItem& entered) {
     ItemRecord item = record;
-    QVariantMap& fields = item.fields;
-    std::visit([&fields](const ClientBaseEntry& entry) { completeFromClientBase(fields, entry); }, entered);
-    fields.insert("List", list.List);
-    fields.insert("N_po", list.N_po);
+    std::visit([&item](const ClientBaseEntry& entry) { completeFromClientBase(item, entry); }, entered);
+    item.List = list.List;
+    item.N_po = list.N_po;
     if (const std::optional<int> code = registryCode(storage, list))
-        fields.insert("Pr", *code);
-    fields.insert("Time", QTime::currentTime().toString("hh:mm:ss"));
-    fields.insert("Data", list.Date.toString(Qt::ISODate));
-    fields.insert("Tip", codes::kEnteredItem);
-    fields.insert("Otpr", session.pricing.category);
-    fields.insert("Mkat", session.senderKind);
+        item.Pr = *code;
+    item.Time = QTime::currentTime().toString("hh:mm:ss");
+    item.Data = list.Date.toString(Qt::ISODate);
+    item.Tip = codes::kEnteredItem;
+    item.Otpr = session.pricing.category;
+    item.Mkat = session.senderKind;
 
     Storage::Transaction transaction(storage);
-    item.I_nom = write(storage, item);
+    item.I_nom = writeItemRecord(storage, item);
     SumList(storage, list.List);
     transaction.commit();
     record = item;

@@ -31,7 +31,7 @@ struct ItemEntryLogicTest : ::testing::Test {
         createList(storage, abroad);
     }
 
-    QVariantMap stored(qint64 id) { return loadItemRecord(storage, id).fields; }
+    QVariantMap stored(qint64 id) { return loadItemRecord(storage, id).values(); }
     double amount(int list) {
         return storage.scalar("SELECT Amount FROM Dept.List WHERE List = ?", {list}).toDouble();
     }
@@ -46,7 +46,7 @@ TEST_F(ItemEntryLogicTest, SavingANewItemCompletesItFromTheListAndTheEntryAndKee
     session.senderKind = codes::kPopulation;
     ItemRecord item = newItemRecord(storage, session, abroad);
     ZapForm7(item, client("MUELLER"), "MUELLER", "HANS", "");
-    item.fields.insert("Summa", 4.25);
+    item.Summa = 4.25;
     const qint64 id = NextSpo(storage, session, abroad, item,
                               ClientBaseEntry{.Pravit = 2, .vip = true, .client = std::nullopt});
     EXPECT_EQ(item.I_nom, id);
@@ -71,8 +71,8 @@ TEST_F(ItemEntryLogicTest, SavingANewItemCompletesItFromTheListAndTheEntryAndKee
 
     session.pricing.category = 0;
     ItemRecord second = newItemRecord(storage, session, domestic);
-    second.fields.insert("F_to", "ИВАНОВ");
-    second.fields.insert("Summa", 1.5);
+    second.F_to = "ИВАНОВ";
+    second.Summa = 1.5;
     const qint64 secondId = NextSpo(storage, session, domestic, second, ClientBaseEntry{});
     EXPECT_EQ(stored(secondId)["Pr"].toInt(), 2) << "within the country the kind's I_pb";
     EXPECT_EQ(stored(secondId)["Pravit"].toInt(), 0);
@@ -83,14 +83,14 @@ TEST_F(ItemEntryLogicTest, SavingANewItemCompletesItFromTheListAndTheEntryAndKee
 TEST_F(ItemEntryLogicTest, AnEditedItemKeepsItsNumberAndWhatNoClientFoundDecides) {
     ItemRecord item = newItemRecord(storage, session, domestic);
     ZapForm7(item, client("ЯНКОВСКИЙ"), "ЯНКОВСКИЙ", "ВИТАЛИЙ", "ИВАНОВИЧ");
-    item.fields.insert("Summa", 2.0);
+    item.Summa = 2.0;
     NextSpo(storage, session, domestic, item, ClientBaseEntry{.client = client("ЯНКОВСКИЙ")});
     ASSERT_EQ(stored(item.I_nom)["Tip_N"].toString(), "д");
 
     // The next number proposed meanwhile (here a list number) is no business of a stored item.
     Nom_spis(storage, session);
     ItemRecord edited = loadItemRecord(storage, item.I_nom);
-    edited.fields.insert("Summa", 3.5);
+    edited.Summa = 3.5;
     NextSpo(storage, session, domestic, edited, ClientBaseEntry{});
     const QVariantMap f = stored(item.I_nom);
     EXPECT_EQ(f["Nom"].toInt(), 1);
@@ -101,14 +101,14 @@ TEST_F(ItemEntryLogicTest, AnEditedItemKeepsItsNumberAndWhatNoClientFoundDecides
 
 TEST_F(ItemEntryLogicTest, AnItemTheStoreRefusesLeavesTheListAndTheRecordAsTheyWere) {
     ItemRecord first = newItemRecord(storage, session, domestic);
-    first.fields.insert("F_to", "ПЕРВЫЙ");
-    first.fields.insert("Summa", 2.0);
+    first.F_to = "ПЕРВЫЙ";
+    first.Summa = 2.0;
     NextSpo(storage, session, domestic, first, ClientBaseEntry{});
 
     ItemRecord item = newItemRecord(storage, session, domestic);
-    item.fields.insert("F_to", "ВТОРОЙ");
-    item.fields.insert("K_to", "12А"); // the item's building holds two characters
-    item.fields.insert("Summa", 5.0);
+    item.F_to = "ВТОРОЙ";
+    item.K_to = "12А"; // the item's building holds two characters
+    item.Summa = 5.0;
     const ItemRecord before = item;
     try {
         NextSpo(storage, session, domestic, item, ClientBaseEntry{});
@@ -117,7 +117,7 @@ TEST_F(ItemEntryLogicTest, AnItemTheStoreRefusesLeavesTheListAndTheRecordAsTheyW
         EXPECT_TRUE(e.message().contains("Корпус")) << e.message().toStdString();
     }
     EXPECT_TRUE(item.isNew());
-    EXPECT_EQ(item.fields, before.fields);
+    EXPECT_EQ(item.values(), before.values());
     EXPECT_EQ(storage.scalar("SELECT COUNT(*) FROM Dept.Spo").toInt(), 1);
     EXPECT_DOUBLE_EQ(amount(1), 2.0);
 }

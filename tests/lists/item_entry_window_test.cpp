@@ -91,7 +91,7 @@ struct Fixture {
     int items() { return storage.scalar("SELECT COUNT(*) FROM Dept.Spo").toInt(); }
     QVariantMap item(int nom) {
         const qint64 id = storage.scalar("SELECT I_nom FROM Dept.Spo WHERE Nom = ?", {nom}).toLongLong();
-        return loadItemRecord(storage, id).fields;
+        return loadItemRecord(storage, id).values();
     }
     double amount() { return storage.scalar("SELECT Amount FROM Dept.List WHERE List = 1").toDouble(); }
     double sumOfItems() {

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/item_record.h"
@@ -187,17 +188,33 @@ TEST_F(ListCommandsTest, ItemRecordsForTheEntryWindows) {
     ItemRecord fresh = newItemRecord(storage, session, readListHeader(storage, row));
     EXPECT_TRUE(fresh.isNew());
     EXPECT_EQ(session.NextNom, "3");
-    EXPECT_EQ(fresh.fields, (QVariantMap{{"Nom", 3}, {"List", 4}, {"N_po", 3}, {"Unn", kUnn}}));
+    EXPECT_EQ(fresh.Nom, 3);
+    EXPECT_EQ(fresh.List, 4);
+    EXPECT_EQ(fresh.N_po, 3);
+    EXPECT_EQ(fresh.Unn, kUnn);
+    EXPECT_FALSE(fresh.F_to || fresh.Summa || fresh.Mkat) << "nothing else is set on a new item";
 
     qint64 stored = insertItem(storage, 4, 3, 1.5);
     ItemRecord item = loadItemRecord(storage, stored);
     EXPECT_EQ(item.I_nom, stored);
-    EXPECT_EQ(item.fields.value("F_to").toString(), "АДРЕСАТ 4-3");
-    EXPECT_EQ(item.fields.value("Summa").toDouble(), 1.5);
-    EXPECT_EQ(item.fields.size(), 45);
+    EXPECT_EQ(item.F_to, "АДРЕСАТ 4-3");
+    EXPECT_EQ(item.Summa, 1.5);
+    EXPECT_EQ(item.values().size(), 45);
     deleteItem(storage, stored);
     EXPECT_EQ(errorOf([&] { loadItemRecord(storage, stored); }),
               "Отправление не найдено: возможно, оно уже удалено.");
 }
 
 } // namespace
+
+// The record names the item's columns once; it must name each column of the items table, in its order.
+TEST(ItemRecordTest, NamesEveryFieldOfTheItemsTable) {
+    QStringList named;
+    ItemRecord record;
+    forEachItemField(record, [&named](const char* name, auto&) { named << name; });
+    QStringList columns;
+    for (const schema::Field& field : schema::table(schema::Alias::Dept, u"Spo").fields)
+        if (field.type != schema::FieldType::AutoInc)
+            columns << field.name;
+    EXPECT_EQ(named, columns);
+}
