@@ -1,5 +1,6 @@
 #include "lists/item_entry.h"
 
+#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
@@ -71,9 +72,7 @@ std::optional<double> enteredNumber(const QString& text, const QString& what) {
     if (trimmed.isEmpty())
         return std::nullopt;
     if (!number.match(trimmed).hasMatch())
-        throw UserError(QStringLiteral("В поле «%1» должно быть неотрицательное число, например 12,5. "
-                                       "Введено: %2")
-                            .arg(what, trimmed));
+        throw UserError(list_messages::notANumber(what, trimmed));
     return SafeStrToFloat(trimmed);
 }
 

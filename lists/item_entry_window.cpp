@@ -1,5 +1,7 @@
 #include "lists/item_entry_window.h"
+#include "reference/reference_messages.h"
 
+#include "lists/list_messages.h"
 #include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/common.h"
@@ -27,11 +29,6 @@
 
 namespace {
 
-const QString kSurnameMissing = "Введите фамилию адресата!!!";
-const QString kWeightMissing = "Введите вес ПО!!!";
-const QString kWeightCaption = "Вес ПО";
-const QString kCashOnDeliveryCaption = "Наложеный платеж";
-const QString kDeclaredValueCaption = "Ценность руб.";
 
 // The kind of item that is priced only by the list recalculation.
 // The notice that may carry a special mark.
@@ -179,8 +176,8 @@ void TForm7::buildControls() {
     auto* categoryGroup = group("categoryGroup", "Категория ПО", m_category);
     auto* noticeGroup = group("noticeGroup", "Уведомление", m_notice);
     m_weightGroup = group("weightGroup", "Вес ПО", m_weight, m_weightUnit);
-    m_cashOnDeliveryGroup = group("cashOnDeliveryGroup", kCashOnDeliveryCaption, m_cashOnDelivery);
-    m_declaredValueGroup = group("declaredValueGroup", kDeclaredValueCaption, m_declaredValue);
+    m_cashOnDeliveryGroup = group("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
+    m_declaredValueGroup = group("declaredValueGroup", list_messages::kDeclaredValueCaption, m_declaredValue);
     m_marksGroup = group("specialMarksGroup", "Особые отметки", m_marks);
     auto* postageGroup = group("postageGroup", "Стоимость ПО", m_postage);
 
@@ -241,9 +238,9 @@ void TForm7::buildControls() {
             [this] { m_record.Pravit = chosenKey(m_marks); });
     connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm7::cashOnDeliveryChanged);
     onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
-    const std::pair<QLineEdit*, QString> numbers[] = {{m_weight, kWeightCaption},
-                                                      {m_cashOnDelivery, kCashOnDeliveryCaption},
-                                                      {m_declaredValue, kDeclaredValueCaption}};
+    const std::pair<QLineEdit*, QString> numbers[] = {{m_weight, list_messages::kWeightCaption},
+                                                      {m_cashOnDelivery, list_messages::kCashOnDeliveryCaption},
+                                                      {m_declaredValue, list_messages::kDeclaredValueCaption}};
     for (const auto& [field, what] : numbers)
         onExit(field, ExitTiming::Settled, [this, field, what] {
             std::optional<double> value;
@@ -519,9 +516,8 @@ bool TForm7::ControlFIO() {
     showAddress();
     m_vip->setEnabled(true);
     m_vip->setChecked(false);
-    const QString question = "У Вас отсутствует клиент " + m_surname->text().trimmed() + " " +
-                             m_firstName->text().trimmed() + " " + m_patronymic->text().trimmed() + "!" +
-                             "\r" + "      Добавить в базу?";
+    const QString question = list_messages::addAddresseeQuestion(
+        m_surname->text().trimmed(), m_firstName->text().trimmed(), m_patronymic->text().trimmed());
     if (m_messenger.questionYesNo(this, question)) {
         addMissingAddressee();
     } else {
@@ -636,7 +632,7 @@ void TForm7::phoneLeft() {
 
 bool TForm7::checkPhone() {
     if (!isFullPhone(m_phone->text())) {
-        refuse(kPhoneRefusal, m_phone);
+        refuse(reference_messages::kPhoneRefusal, m_phone);
         return false;
     }
     m_record.TEL_POL = m_phone->text().trimmed();
@@ -673,16 +669,16 @@ void TForm7::compute() {
         return;
     std::optional<double> weight;
     try {
-        weight = enteredNumber(m_weight->text(), kWeightCaption);
+        weight = enteredNumber(m_weight->text(), list_messages::kWeightCaption);
     } catch (const UserError&) {
     }
     if (!weight) {
-        refuse(kWeightMissing, m_weight);
+        refuse(list_messages::kWeightMissing, m_weight);
         return;
     }
     std::optional<double> amount;
-    if (!readNumber(m_declaredValue, kDeclaredValueCaption, amount) ||
-        !readNumber(m_cashOnDelivery, kCashOnDeliveryCaption, amount))
+    if (!readNumber(m_declaredValue, list_messages::kDeclaredValueCaption, amount) ||
+        !readNumber(m_cashOnDelivery, list_messages::kCashOnDeliveryCaption, amount))
         return;
     const PostalItem item = currentItem();
     try {
@@ -699,19 +695,19 @@ void TForm7::compute() {
             m_messenger.information(this, result.message);
     } catch (const UserError& e) {
         // The reason helps where the tariffs, not the weight, are at fault.
-        refuse(kWeightMissing + "\n" + e.message(), m_weight);
+        refuse(list_messages::kWeightMissing + "\n" + e.message(), m_weight);
     }
 }
 
 bool TForm7::save() {
     if (m_surname->text().trimmed().isEmpty()) {
-        refuse(kSurnameMissing, m_surname);
+        refuse(list_messages::kSurnameMissing, m_surname);
         return false;
     }
     std::optional<double> weight, cashOnDelivery, declaredValue;
-    if (!readNumber(m_weight, kWeightCaption, weight) ||
-        !readNumber(m_cashOnDelivery, kCashOnDeliveryCaption, cashOnDelivery) ||
-        !readNumber(m_declaredValue, kDeclaredValueCaption, declaredValue))
+    if (!readNumber(m_weight, list_messages::kWeightCaption, weight) ||
+        !readNumber(m_cashOnDelivery, list_messages::kCashOnDeliveryCaption, cashOnDelivery) ||
+        !readNumber(m_declaredValue, list_messages::kDeclaredValueCaption, declaredValue))
         return false;
     // The phone shown is the item's: a phone the operator never left is judged now.
     if (m_phone->isEnabled() && !checkPhone())

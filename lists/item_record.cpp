@@ -1,5 +1,6 @@
 #include "lists/item_record.h"
 
+#include "lists/list_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -11,8 +12,6 @@
 #include <QStringList>
 
 namespace {
-
-constexpr auto kItemGone = "Отправление не найдено: возможно, оно уже удалено.";
 
 QStringList itemColumns() {
     QStringList columns;
@@ -58,7 +57,7 @@ ItemRecord loadItemRecord(Storage& storage, qint64 itemId) {
     QSqlQuery q =
         storage.exec("SELECT " + itemColumns().join(", ") + " FROM Dept.Spo WHERE I_nom = ?", {itemId});
     if (!q.next())
-        throw UserError(kItemGone);
+        throw UserError(list_messages::kItemGone);
     ItemRecord record;
     record.I_nom = itemId;
     int column = 0;
@@ -84,6 +83,6 @@ qint64 writeItemRecord(Storage& storage, const ItemRecord& item) {
     values << item.I_nom;
     QSqlQuery q = storage.exec("UPDATE Dept.Spo SET " + columns.join(", ") + " WHERE I_nom = ?", values);
     if (q.numRowsAffected() != 1)
-        throw UserError(kItemGone);
+        throw UserError(list_messages::kItemGone);
     return item.I_nom;
 }

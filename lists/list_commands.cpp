@@ -1,5 +1,6 @@
 #include "lists/list_commands.h"
 
+#include "lists/list_messages.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -54,7 +55,7 @@ ListHeader readListHeader(Storage& storage, qint64 rowId) {
     QSqlQuery q = storage.exec(
         "SELECT List, Date, Pr, N_po, Oplata, Dog, Npnoc FROM Dept.List WHERE rowid = ?", {rowId});
     if (!q.next())
-        throw UserError("Список не найден: возможно, он уже удален.");
+        throw UserError(list_messages::kListGone);
     ListHeader h;
     h.List = storedCode(q.value(0));
     h.Date = QDate::fromString(q.value(1).toString(), Qt::ISODate);
@@ -118,7 +119,7 @@ void deleteListItems(Storage& storage, int list) {
 void deleteList(Storage& storage, qint64 rowId) {
     Storage::Transaction tx(storage);
     if (itemCount(storage, readListHeader(storage, rowId).List) > 0)
-        throw UserError("В списке есть отправления: сначала удалите их.");
+        throw UserError(list_messages::kListHasItems);
     storage.exec("DELETE FROM Dept.List WHERE rowid = ?", {rowId});
     tx.commit();
 }

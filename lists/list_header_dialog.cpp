@@ -1,5 +1,6 @@
 #include "lists/list_header_dialog.h"
 
+#include "lists/list_messages.h"
 #include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/common.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-const QString kNumberMissing = "Введите номер списка!!!";
-const QString kNotProcessed = "Данные отправления не обрабатываются!!!";
-const QString kKindMissing = "Выберите вид ПО!!!";
-const QString kDirectionMissing = "Выберите направление ПО!!!";
 
 
 // The window that makes a list from the client base is not part of this version:
@@ -279,7 +276,7 @@ void TForm6::LEdit1CloseUp() {
         m_stamps->setChecked(false);
     m_stamps->setEnabled(stampsAllowed() && !m_service->isChecked());
     if (foreignExpress()) {
-        refuse(kNotProcessed, m_kind);
+        refuse(list_messages::kNotProcessed, m_kind);
     } else if (m_direction->currentIndex() >= 0 && m_session.NoAdrControl != codes::kOn) {
         allowClientList(true);
     }
@@ -302,7 +299,7 @@ void TForm6::LEdit2CloseUp() {
     m_session.CurNapr = chosenDirection();
     if (foreignExpress()) {
         allowClientList(false);
-        refuse(kNotProcessed, m_direction);
+        refuse(list_messages::kNotProcessed, m_direction);
     } else {
         allowClientList(m_kind->currentIndex() >= 0 && m_session.NoAdrControl != codes::kOn);
     }
@@ -310,20 +307,20 @@ void TForm6::LEdit2CloseUp() {
 
 bool TForm6::checkHeader() {
     if (m_number->text().trimmed().isEmpty()) {
-        refuse(kNumberMissing, m_number);
+        refuse(list_messages::kNumberMissing, m_number);
         return false;
     }
     if (foreignExpress()) {
-        refuse(kNotProcessed, m_direction);
+        refuse(list_messages::kNotProcessed, m_direction);
         return false;
     }
     // Only a new list takes its kind and direction from the dialog.
     if (m_session.ListMode == codes::kAdding && chosenKind() == 0) {
-        refuse(kKindMissing, m_kind);
+        refuse(list_messages::kKindMissing, m_kind);
         return false;
     }
     if (m_session.ListMode == codes::kAdding && chosenDirection() == 0) {
-        refuse(kDirectionMissing, m_direction);
+        refuse(list_messages::kDirectionMissing, m_direction);
         return false;
     }
     return true;
@@ -357,7 +354,7 @@ void TForm6::BitBtn3Click() {
     // list number the comparison is exact all the same.
     m_session.LocateOpt = {true, true};
     if (listExists(m_storage, SafeStrToInt(number))) {
-        refuse("У Вас уже есть список под № " + number + "!!!", m_number);
+        refuse(list_messages::numberTaken(number), m_number);
         return;
     }
     for (QPushButton* button : {m_ok, m_clientList, m_cancel})

@@ -1,5 +1,6 @@
 #include "lists/lists_view.h"
 
+#include "lists/list_messages.h"
 #include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/errors.h"
@@ -13,12 +14,6 @@
 
 namespace {
 
-const QString kNothingToEdit = "У Вас нечего редактировать!!!";
-const QString kDeleteItemsQuestion =
-    "Сейчас будет произведено удаление всех записей списка!!!\r\tВы подтверждаете удаление?!";
-const QString kDeleteListQuestion =
-    "Сейчас будет произведено удаление списка!!!\r\tВы подтверждаете удаление?!";
-const QString kItemEntryMissing = "Ввод отправлений пока недоступен в этой версии программы.";
 
 } // namespace
 
@@ -81,7 +76,7 @@ ListViewChange ListViewCommands::addList(qint64 currentRow) {
 
 ListViewChange ListViewCommands::editList(qint64 row) {
     if (row < 0) {
-        m_messenger.information(m_window, kNothingToEdit);
+        m_messenger.information(m_window, list_messages::kNothingToEdit);
         return {};
     }
     ListHeader header = readListHeader(m_storage, row);
@@ -101,12 +96,12 @@ ListViewChange ListViewCommands::deleteList(qint64 row) {
     const int list = readListHeader(m_storage, row).List;
     // A list with items loses its items first; a second delete removes the empty list.
     if (itemCount(m_storage, list) > 0) {
-        if (!m_messenger.warningOkNo(m_window, kDeleteItemsQuestion))
+        if (!m_messenger.warningOkNo(m_window, list_messages::kDeleteItemsQuestion))
             return {};
         deleteListItems(m_storage, list);
         return {true, row};
     }
-    if (!m_messenger.warningOkNo(m_window, kDeleteListQuestion))
+    if (!m_messenger.warningOkNo(m_window, list_messages::kDeleteListQuestion))
         return {};
     ::deleteList(m_storage, row);
     return {true, -1};
@@ -118,20 +113,20 @@ ListViewChange ListViewCommands::addItem(qint64 listRow) {
     ListHeader list = readListHeader(m_storage, listRow);
     ItemRecord record = newItemRecord(m_storage, m_session, list);
     Tdog(m_session, list.Dog);
-    if (!openItemEntryWindow(record, list, "Ввод нового отправления"))
+    if (!openItemEntryWindow(record, list, list_messages::kNewItemCaption))
         return {};
     return {true, listRow};
 }
 
 ListViewChange ListViewCommands::editItem(qint64 listRow, qint64 itemRow) {
     if (itemRow < 0) {
-        m_messenger.information(m_window, kNothingToEdit);
+        m_messenger.information(m_window, list_messages::kNothingToEdit);
         return {};
     }
     ItemRecord record = loadItemRecord(m_storage, itemRow);
     const ListHeader list = readListHeader(m_storage, listRow);
     Tdog(m_session, list.Dog);
-    if (!openItemEntryWindow(record, list, "Редактирование отправления"))
+    if (!openItemEntryWindow(record, list, list_messages::kEditItemCaption))
         return {};
     return {true, listRow};
 }
@@ -141,7 +136,7 @@ bool ListViewCommands::openItemEntryWindow(ItemRecord& record, const ListHeader&
     // With the addressee control switched off, TForm8 (typed address) opens here; it
     // is not part of this version yet.
     if (m_session.NoAdrControl != codes::kOff) {
-        m_messenger.information(m_window, kItemEntryMissing);
+        m_messenger.information(m_window, list_messages::kItemEntryMissing);
         return false;
     }
     if (!m_itemEntry)

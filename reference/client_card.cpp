@@ -1,5 +1,6 @@
 #include "reference/client_card.h"
 
+#include "reference/reference_messages.h"
 #include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/common.h"
@@ -229,7 +230,7 @@ void TForm2::AddForm() {
 void TForm2::EdtForm(qint64 ID_kl) {
     const std::optional<ClientRecord> client = m_clients.load(ID_kl);
     if (!client)
-        throw UserError("Этого клиента уже нет в базе: он был удален.");
+        throw UserError(reference_messages::kClientGone);
     const std::pair<QLineEdit*, QString> fields[] = {
         {m_surname, client->F_to},     {m_firstName, client->I_to},
         {m_patronymic, client->O_to},  {m_id, QString::number(client->ID_kl)},
@@ -305,7 +306,7 @@ bool TForm2::KlientPost() {
     // The phone is checked when the user leaves it; a click on a button must not
     // store a phone that was typed and never left.
     if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
-        m_messenger.information(this, kPhoneRefusal);
+        m_messenger.information(this, reference_messages::kPhoneRefusal);
         m_phone->setFocus();
         return false;
     }
@@ -320,9 +321,9 @@ bool TForm2::KlientPost() {
         }))
         return false;
     if (duplicate) {
-        m_messenger.information(this, "У вас уже внесен клиент " + m_surname->text().trimmed() + " " +
-                                          m_firstName->text().trimmed() + " " + m_patronymic->text().trimmed() +
-                                          "!!!");
+        m_messenger.information(this, reference_messages::clientExists(m_surname->text().trimmed(),
+                                                                        m_firstName->text().trimmed(),
+                                                                        m_patronymic->text().trimmed()));
         m_surname->setFocus();
         return false;
     }
@@ -514,7 +515,7 @@ void TForm2::LEdit2CloseUp(const SettlementRow& settlement) {
 
 void TForm2::Edit13Exit() {
     if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
-        m_messenger.information(this, kPhoneRefusal);
+        m_messenger.information(this, reference_messages::kPhoneRefusal);
         m_phone->setFocus();
     }
 }

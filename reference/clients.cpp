@@ -1,5 +1,6 @@
 #include "reference/clients.h"
 
+#include "reference/reference_messages.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -186,7 +187,7 @@ qint64 Clients::store(const ClientCard& card, std::optional<qint64> edited) {
     QSqlQuery q =
         m_storage.exec(QString("UPDATE Spo.KLIENT SET %1 WHERE ID_kl = ?").arg(columns.join(", ")), values);
     if (q.numRowsAffected() != 1)
-        throw UserError("Этого клиента уже нет в базе: он был удален.");
+        throw UserError(reference_messages::kClientGone);
     return *edited;
 }
 

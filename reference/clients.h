@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reference/reference_messages.h"
 #include "reference/client_lookup.h"
 
 #include <QList>
@@ -12,7 +13,6 @@ struct Session;
 
 // A phone number is stored with its 12 digits (country code included) or not at all.
 constexpr int kPhoneLength = 12;
-inline const QString kPhoneRefusal = "Введите корректный номер телефона!";
 // True when the trimmed phone has exactly kPhoneLength characters.
 bool isFullPhone(const QString& phone);
 

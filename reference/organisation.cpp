@@ -1,5 +1,6 @@
 #include "reference/organisation.h"
 
+#include "reference/reference_messages.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
@@ -38,19 +39,19 @@ const std::pair<const char*, QString Organisation::*> kTexts[] = {
 
 std::optional<OrganisationRefusal> CloseForm(const Organisation& o) {
     if (o.UNN.trimmed().size() <= 8)
-        return OrganisationRefusal{"Проверьте правильность ввода УНН организации!!!", OrganisationField::UNN};
+        return OrganisationRefusal{reference_messages::kUnnWrong, OrganisationField::UNN};
     if (o.Firm_N.trimmed().isEmpty())
-        return OrganisationRefusal{"Ведите наименование организации!!!", OrganisationField::Firm_N};
+        return OrganisationRefusal{reference_messages::kNameMissing, OrganisationField::Firm_N};
     if (o.Ind.trimmed().isEmpty())
-        return OrganisationRefusal{"Ведите почтовый индекс организации!!!", OrganisationField::Ind};
+        return OrganisationRefusal{reference_messages::kPostcodeMissing, OrganisationField::Ind};
     if (o.A_count.trimmed().size() <= 27)
-        return OrganisationRefusal{"Ведите правильно р/счет организации!!!", OrganisationField::A_count};
+        return OrganisationRefusal{reference_messages::kAccountWrong, OrganisationField::A_count};
     if (!isDiscount(o.P_discount))
-        return OrganisationRefusal{"Введите процент скидки от 0 до 100!!!", OrganisationField::P_discount};
+        return OrganisationRefusal{reference_messages::kDiscountWrong, OrganisationField::P_discount};
     // The phone is checked when the user leaves it; a phone typed and never left
     // must not slip through either. A card without a phone may be stored.
     if (!o.TEL_OTPR.trimmed().isEmpty() && !isFullPhone(o.TEL_OTPR))
-        return OrganisationRefusal{kPhoneRefusal, OrganisationField::TEL_OTPR};
+        return OrganisationRefusal{reference_messages::kPhoneRefusal, OrganisationField::TEL_OTPR};
     return std::nullopt;
 }
 
@@ -106,7 +107,7 @@ qint64 Organisations::store(const Organisation& organisation, std::optional<qint
     QSqlQuery q =
         m_storage.exec(QString("UPDATE Spo.FIRM_N SET %1 WHERE rowid = ?").arg(columns.join(", ")), values);
     if (q.numRowsAffected() != 1)
-        throw UserError("Этой записи организации уже нет в базе: она была удалена.");
+        throw UserError(reference_messages::kOrganisationGone);
     return *rowId;
 }
 
@@ -117,7 +118,7 @@ int Organisations::count() {
 void Organisations::remove(qint64 rowId) {
     Storage::Transaction tx(m_storage);
     if (count() < 2)
-        throw UserError("Последнюю запись можно ТОЛЬКО РЕДАКТИРОВАТЬ!!!");
+        throw UserError(reference_messages::kLastOrganisation);
     m_storage.exec("DELETE FROM Spo.FIRM_N WHERE rowid = ?", {rowId});
     tx.commit();
 }

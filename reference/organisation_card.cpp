@@ -1,5 +1,6 @@
 #include "reference/organisation_card.h"
 
+#include "reference/reference_messages.h"
 #include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/errors.h"
@@ -126,7 +127,7 @@ bool TForm5::editOrganisation(qint64 rowId) {
     setWindowTitle("Редактирование организации");
     const std::optional<Organisation> stored = m_organisations.load(rowId);
     if (!stored)
-        throw UserError("Этой записи организации уже нет в базе: она была удалена.");
+        throw UserError(reference_messages::kOrganisationGone);
     m_rowId = rowId;
     showRecord(*stored);
     return exec() == Accepted;
@@ -226,7 +227,7 @@ void TForm5::BitBtn1Click() {
 
 void TForm5::DBEdit1Exit() {
     if (!isFullPhone(m_phone->text())) {
-        m_messenger.information(this, kPhoneRefusal);
+        m_messenger.information(this, reference_messages::kPhoneRefusal);
         m_phone->setFocus();
     }
 }

@@ -1,5 +1,6 @@
 #include "reference/reference_view.h"
 
+#include "reference/reference_messages.h"
 #include "widgets/messenger.h"
 #include "core/session.h"
 #include "reference/client_card.h"
@@ -46,15 +47,14 @@ bool ReferenceCommands::N14Click(SingleGridContent shows, qint64 currentRow) {
 }
 
 bool ReferenceCommands::confirmDeletion() {
-    return m_messenger.warningOkNo(
-        m_window, "Сейчас будет удалена выделенная запись!\r      Вы подтверждаете УДАЛЕНИЕ!?");
+    return m_messenger.warningOkNo(m_window, reference_messages::kDeleteQuestion);
 }
 
 bool ReferenceCommands::N15Click(SingleGridContent shows, qint64 currentRow) {
     if (shows == SingleGridContent::Organisation) {
         Organisations organisations(m_storage);
         if (organisations.count() < 2) {
-            m_messenger.information(m_window, "Последнюю запись можно ТОЛЬКО РЕДАКТИРОВАТЬ!!!");
+            m_messenger.information(m_window, reference_messages::kLastOrganisation);
             return false;
         }
         if (!confirmDeletion())

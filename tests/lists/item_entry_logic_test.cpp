@@ -1,3 +1,4 @@
+#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -131,10 +132,10 @@ TEST_F(ItemEntryLogicTest, TypedNumbersAreNonNegativeWithTheDecimalComma) {
                                                                       {"7,", 7},
                                                                       {"0", 0}};
     for (const auto& [text, value] : accepted)
-        EXPECT_EQ(enteredNumber(text, "Вес ПО"), value) << text;
+        EXPECT_EQ(enteredNumber(text, list_messages::kWeightCaption), value) << text;
     for (const char* text : {"1,2,3", "-5", "12.5", "abc", "1 000", "1e3", "+4"}) {
         try {
-            enteredNumber(text, "Вес ПО");
+            enteredNumber(text, list_messages::kWeightCaption);
             ADD_FAILURE() << "accepted " << text;
         } catch (const UserError& e) {
             EXPECT_TRUE(e.message().startsWith("В поле «Вес ПО» должно быть неотрицательное число"))

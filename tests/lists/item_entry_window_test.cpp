@@ -1,3 +1,5 @@
+#include "reference/reference_messages.h"
+#include "lists/list_messages.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/item_entry_window.h"
@@ -18,8 +20,6 @@
 
 namespace {
 
-const QString kPhoneMessage = "Введите корректный номер телефона!";
-const QString kWeightMissing = "Введите вес ПО!!!";
 
 // A list of the installation data: number 1, dated 2 March 2026.
 ListHeader list(int kind, int direction = 1, int oplata = 0, int npnoc = 0) {
@@ -53,11 +53,11 @@ struct Fixture {
     }
     void openNew() {
         Tdog(session, header.Dog);
-        window->prepare(newItemRecord(storage, session, header), header, "Ввод нового отправления");
+        window->prepare(newItemRecord(storage, session, header), header, list_messages::kNewItemCaption);
         show();
     }
     void openStored(qint64 id) {
-        window->prepare(loadItemRecord(storage, id), header, "Редактирование отправления");
+        window->prepare(loadItemRecord(storage, id), header, list_messages::kEditItemCaption);
         show();
     }
     void show() {
@@ -118,7 +118,7 @@ private slots:
     void aStoredSurnameCompletesWithItsTailSelected() {
         Fixture f;
         f.openNew();
-        QCOMPARE(f.window->windowTitle(), "Ввод нового отправления");
+        QCOMPARE(f.window->windowTitle(), list_messages::kNewItemCaption);
         QCOMPARE(f.focused(), "account");
         f.type("surname", "ко");
         QCOMPARE(f.control("surname")->text(), "КОВАЛЕНКО");
@@ -353,11 +353,11 @@ private slots:
         f.control("phone")->clear();
         f.type("phone", "37529123456");
         f.leave("phone");
-        QCOMPARE(f.messenger.shown, QStringList{kPhoneMessage});
+        QCOMPARE(f.messenger.shown, QStringList{reference_messages::kPhoneRefusal});
         QCOMPARE(f.focused(), "phone");
         f.control("phone")->clear();
         f.leave("phone");
-        QCOMPARE(f.messenger.shown, QStringList(2, kPhoneMessage));
+        QCOMPARE(f.messenger.shown, QStringList(2, reference_messages::kPhoneRefusal));
         QCOMPARE(f.focused(), "phone");
         f.type("phone", "375291234567");
         f.leave("phone");
@@ -368,7 +368,7 @@ private slots:
         f.key("phone", Qt::Key_End);
         f.key("phone", Qt::Key_Backspace);
         f.click("ok");
-        QCOMPARE(f.messenger.shown, QStringList(3, kPhoneMessage));
+        QCOMPARE(f.messenger.shown, QStringList(3, reference_messages::kPhoneRefusal));
         QCOMPARE(f.items(), 0);
         f.type("phone", "7");
         f.click("ok");
@@ -385,15 +385,15 @@ private slots:
         Fixture f;
         f.openNew();
         f.click("compute");
-        QCOMPARE(f.messenger.shown, QStringList{kWeightMissing});
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kWeightMissing});
         QCOMPARE(f.focused(), "weight");
         f.type("weight", "1,2,3");
         f.click("compute");
-        QCOMPARE(f.messenger.shown.last(), kWeightMissing);
+        QCOMPARE(f.messenger.shown.last(), list_messages::kWeightMissing);
         f.control("weight")->clear();
         f.type("weight", "0");
         f.click("compute");
-        QVERIFY(f.messenger.shown.last().startsWith(kWeightMissing + "\n"));
+        QVERIFY(f.messenger.shown.last().startsWith(list_messages::kWeightMissing + "\n"));
         // 45 g, an organisation, no notice: 1.92 + 2 steps of 0.30 + 0.10 = 2.62, VAT 0.52.
         f.control("weight")->clear();
         f.type("weight", "45");

@@ -1,3 +1,4 @@
+#include "lists/list_messages.h"
 #include "core/errors.h"
 #include "core/schema.h"
 #include "core/session.h"
@@ -143,7 +144,7 @@ TEST_F(ListCommandsTest, DeletingTakesItemsFirstThenTheEmptyList) {
     SumList(storage, 1);
     SumList(storage, 2);
     EXPECT_EQ(lists(), "1:2.5 2:4");
-    EXPECT_EQ(errorOf([&] { deleteList(storage, row); }), "В списке есть отправления: сначала удалите их.");
+    EXPECT_EQ(errorOf([&] { deleteList(storage, row); }), list_messages::kListHasItems.toStdString());
     deleteListItems(storage, 1);
     EXPECT_EQ(items(), "2/1");
     EXPECT_EQ(lists(), "1:0 2:4");
@@ -202,7 +203,7 @@ TEST_F(ListCommandsTest, ItemRecordsForTheEntryWindows) {
     EXPECT_EQ(item.values().size(), 45);
     deleteItem(storage, stored);
     EXPECT_EQ(errorOf([&] { loadItemRecord(storage, stored); }),
-              "Отправление не найдено: возможно, оно уже удалено.");
+              list_messages::kItemGone.toStdString());
 }
 
 } // namespace

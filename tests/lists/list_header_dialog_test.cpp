@@ -1,3 +1,4 @@
+#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString kNotProcessed = "Данные отправления не обрабатываются!!!";
 
 // The header dialog over a fresh store, shown as the add or edit command shows it.
 struct Fixture {
@@ -135,19 +135,19 @@ private slots:
         f.openNew();
         choose(f.direction(), 2);
         choose(f.kind(), 5);
-        QCOMPARE(f.messenger.shown, QStringList{kNotProcessed});
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kNotProcessed});
         QCOMPARE(f.focused(), "LEdit1");
 
         choose(f.direction(), 1);
         QCOMPARE(f.messenger.shown.size(), 1);
         choose(f.direction(), 3);
-        QCOMPARE(f.messenger.shown, QStringList(2, kNotProcessed));
+        QCOMPARE(f.messenger.shown, QStringList(2, list_messages::kNotProcessed));
         QCOMPARE(f.focused(), "LEdit2");
         QVERIFY(!f.dialog->clientListAllowed());
 
         f.number()->setFocus();
         QTest::mouseClick(f.button("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(f.messenger.shown, QStringList(3, kNotProcessed));
+        QCOMPARE(f.messenger.shown, QStringList(3, list_messages::kNotProcessed));
         QCOMPARE(f.focused(), "LEdit2");
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.listCount(), 0);
@@ -160,10 +160,10 @@ private slots:
             QString message, focus;
         };
         const Case cases[] = {
-            {"", 2, 1, "Введите номер списка!!!", "Edit1"},
-            {"  ", 2, 1, "Введите номер списка!!!", "Edit1"},
-            {"7", 0, 1, "Выберите вид ПО!!!", "LEdit1"},
-            {"7", 2, 0, "Выберите направление ПО!!!", "LEdit2"},
+            {"", 2, 1, list_messages::kNumberMissing, "Edit1"},
+            {"  ", 2, 1, list_messages::kNumberMissing, "Edit1"},
+            {"7", 0, 1, list_messages::kKindMissing, "LEdit1"},
+            {"7", 2, 0, list_messages::kDirectionMissing, "LEdit2"},
         };
         for (const Case& c : cases) {
             Fixture f;
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(!f.button("BitBtn3")->isEnabled());
 
         f.dialog->BitBtn3Click();
-        QCOMPARE(f.messenger.shown.last(), "Введите номер списка!!!");
+        QCOMPARE(f.messenger.shown.last(), list_messages::kNumberMissing);
         QCOMPARE(f.focused(), "Edit1");
         typeText(f.number(), "3");
         f.dialog->BitBtn3Click();
@@ -285,7 +285,7 @@ private slots:
         f.messenger.shown.clear();
         f.number()->setFocus();
         f.dialog->BitBtn3Click();
-        QCOMPARE(f.messenger.shown, QStringList{kNotProcessed});
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kNotProcessed});
         QCOMPARE(f.focused(), "LEdit2");
         QCOMPARE(f.listCount(), 1);
 

@@ -1,3 +1,4 @@
+#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "lists/list_header_dialog.h"
 #include "lists/lists_test_data.h"
@@ -14,12 +15,6 @@
 
 namespace {
 
-const QString kNothingToEdit = "У Вас нечего редактировать!!!";
-const QString kDeleteItemsQuestion =
-    "Сейчас будет произведено удаление всех записей списка!!!\r\tВы подтверждаете удаление?!";
-const QString kDeleteListQuestion =
-    "Сейчас будет произведено удаление списка!!!\r\tВы подтверждаете удаление?!";
-const QString kItemEntryMissing = "Ввод отправлений пока недоступен в этой версии программы.";
 
 // The main window in its lists view over a fresh store with the lists arrange made.
 struct Fixture : MainWindowFixture {
@@ -174,7 +169,7 @@ private slots:
         f.window->IdleProc();
         // The menu offers no edit then; run directly, the command still answers.
         f.window->N19Click();
-        QCOMPARE(f.messenger.shown, QStringList{kNothingToEdit});
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kNothingToEdit});
         f.window->N20Click();
         QCOMPARE(f.messenger.shown.size(), 1);
     }
@@ -190,7 +185,7 @@ private slots:
         });
         f.messenger.answers = {false};
         f.command(2, "N20");
-        QCOMPARE(f.messenger.shown, QStringList{kDeleteItemsQuestion});
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kDeleteItemsQuestion});
         QCOMPARE(f.items(), "1/1 1/2 2/1");
 
         f.messenger.answers = {true};
@@ -204,7 +199,7 @@ private slots:
         f.command(2, "N20");
         QCOMPARE(f.lists(), "1:0 2:0");
         f.command(2, "N20");
-        QCOMPARE(f.messenger.shown.mid(2), QStringList(2, kDeleteListQuestion));
+        QCOMPARE(f.messenger.shown.mid(2), QStringList(2, list_messages::kDeleteListQuestion));
         QCOMPARE(f.lists(), "2:0");
         QCOMPARE(f.currentList(), 2);
         QCOMPARE(f.itemRows(), 1);
@@ -239,7 +234,7 @@ private slots:
         // The addressee control is off: items would be entered with a typed address.
         f.session().NoAdrControl = codes::kOn;
         f.command(3, "N9");
-        QCOMPARE(f.messenger.shown, QStringList{kItemEntryMissing});
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kItemEntryMissing});
         QCOMPARE(f.session().ListMode, 1);
         QCOMPARE(f.session().NextNom, "5");
         QVERIFY(f.session().CurTariff == TariffTables::forContract(true));
@@ -247,7 +242,7 @@ private slots:
 
         f.selectItem(0);
         f.command(3, "N19");
-        QCOMPARE(f.messenger.shown, QStringList(2, kItemEntryMissing));
+        QCOMPARE(f.messenger.shown, QStringList(2, list_messages::kItemEntryMissing));
         QCOMPARE(f.session().ListMode, 2);
 
         f.selectList(1);
@@ -256,7 +251,7 @@ private slots:
         QVERIFY(f.session().CurTariff == TariffTables::forContract(false));
         f.grid(3)->setFocus();
         f.window->N19Click();
-        QCOMPARE(f.messenger.shown.last(), kNothingToEdit);
+        QCOMPARE(f.messenger.shown.last(), list_messages::kNothingToEdit);
     }
 };
 

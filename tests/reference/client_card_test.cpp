@@ -1,3 +1,4 @@
+#include "reference/reference_messages.h"
 #include "core/codes.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -341,12 +342,12 @@ private slots:
                 f.type("Edit13", "+375 29-12");
                 QCOMPARE(phone->text(), "3752912");
                 f.leave("Edit13");
-                QCOMPARE(f.messenger.shown, QStringList{"Введите корректный номер телефона!"});
+                QCOMPARE(f.messenger.shown, QStringList{reference_messages::kPhoneRefusal});
                 QVERIFY(phone->hasFocus());
                 // A click on "Ок" does not store it either.
                 f.messenger.shown.clear();
                 f.click("BitBtn2");
-                QCOMPARE(f.messenger.shown, QStringList{"Введите корректный номер телефона!"});
+                QCOMPARE(f.messenger.shown, QStringList{reference_messages::kPhoneRefusal});
                 QVERIFY(card->isVisible());
                 f.messenger.shown.clear();
                 f.type("Edit13", "345678901");

@@ -1,3 +1,4 @@
+#include "reference/reference_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -206,7 +207,7 @@ TEST_F(ClientsTest, StoringKeepsWhatTheCardDoesNotShow) {
         clients.store(card, added);
         ADD_FAILURE() << "a deleted client was stored over";
     } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Этого клиента уже нет в базе: он был удален.");
+        EXPECT_EQ(e.message(), reference_messages::kClientGone);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "reference/reference_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -36,22 +37,22 @@ TEST_F(OrganisationTest, ChecksRunInOrderOnTrimmedTexts) {
     const Case cases[] = {
         {"valid", [](Organisation&) {}, {}},
         {"УНН of 8", [](Organisation& o) { o.UNN = "12345678 "; },
-         "Проверьте правильность ввода УНН организации!!!", OrganisationField::UNN},
+         reference_messages::kUnnWrong, OrganisationField::UNN},
         {"УНН first of all", [](Organisation& o) { o.UNN.clear(), o.Firm_N.clear(); },
-         "Проверьте правильность ввода УНН организации!!!", OrganisationField::UNN},
-        {"blank name", [](Organisation& o) { o.Firm_N = "  "; }, "Ведите наименование организации!!!",
+         reference_messages::kUnnWrong, OrganisationField::UNN},
+        {"blank name", [](Organisation& o) { o.Firm_N = "  "; }, reference_messages::kNameMissing,
          OrganisationField::Firm_N},
         {"no postcode", [](Organisation& o) { o.Ind.clear(), o.A_count.clear(); },
-         "Ведите почтовый индекс организации!!!", OrganisationField::Ind},
+         reference_messages::kPostcodeMissing, OrganisationField::Ind},
         {"account of 27", [](Organisation& o) { o.A_count = QString(27, '1') + ' '; },
-         "Ведите правильно р/счет организации!!!", OrganisationField::A_count},
+         reference_messages::kAccountWrong, OrganisationField::A_count},
         {"discount above 100", [](Organisation& o) { o.P_discount = "100,5"; },
-         "Введите процент скидки от 0 до 100!!!", OrganisationField::P_discount},
+         reference_messages::kDiscountWrong, OrganisationField::P_discount},
         {"discount not a number", [](Organisation& o) { o.P_discount = "1,2,3"; },
-         "Введите процент скидки от 0 до 100!!!", OrganisationField::P_discount},
+         reference_messages::kDiscountWrong, OrganisationField::P_discount},
         {"discount zero", [](Organisation& o) { o.P_discount = "0,0"; }, {}},
         {"discount", [](Organisation& o) { o.P_discount = "12,5"; }, {}},
-        {"short phone", [](Organisation& o) { o.TEL_OTPR = "37517"; }, "Введите корректный номер телефона!",
+        {"short phone", [](Organisation& o) { o.TEL_OTPR = "37517"; }, reference_messages::kPhoneRefusal,
          OrganisationField::TEL_OTPR},
         {"full phone", [](Organisation& o) { o.TEL_OTPR = "375170000001"; }, {}},
     };

@@ -1,3 +1,4 @@
+#include "reference/reference_messages.h"
 #include "support/main_window_fixture.h"
 #include "support/modal.h"
 #include "support/typing.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString kDeletion = "Сейчас будет удалена выделенная запись!\r      Вы подтверждаете УДАЛЕНИЕ!?";
 
 struct Fixture : MainWindowFixture {
     using MainWindowFixture::MainWindowFixture;
@@ -47,7 +47,7 @@ private slots:
         Fixture f([](Storage& s) { s.exec("DELETE FROM Spo.KLIENT WHERE ID_kl > 2"); });
         f.trigger("N18");
         f.trigger("N15");
-        QCOMPARE(f.messenger.shown, QStringList{"Последнюю запись можно ТОЛЬКО РЕДАКТИРОВАТЬ!!!"});
+        QCOMPARE(f.messenger.shown, QStringList{reference_messages::kLastOrganisation});
         QCOMPARE(f.count("Spo.FIRM_N"), 1);
 
         f.storage.exec("INSERT INTO Spo.FIRM_N (UNN, Firm_N) VALUES ('111111111', 'ВТОРАЯ')");
@@ -55,7 +55,7 @@ private slots:
         f.messenger.shown.clear();
         f.messenger.answers = {false};
         f.trigger("N15");
-        QCOMPARE(f.messenger.shown, QStringList{kDeletion});
+        QCOMPARE(f.messenger.shown, QStringList{reference_messages::kDeleteQuestion});
         QCOMPARE(f.count("Spo.FIRM_N"), 2);
         f.messenger.answers = {true};
         f.trigger("N15");
@@ -70,7 +70,7 @@ private slots:
         f.trigger("N15");
         f.trigger("N15");
         QCOMPARE(f.count("Spo.KLIENT"), 0);
-        QCOMPARE(f.messenger.shown, QStringList(3, kDeletion));
+        QCOMPARE(f.messenger.shown, QStringList(3, reference_messages::kDeleteQuestion));
         f.messenger.shown.clear();
         f.trigger("N15");
         QCOMPARE(f.messenger.shown, QStringList{"У Вас НЕЧЕГО РЕДАКТИРОВАТЬ!!!"});
@@ -139,8 +139,8 @@ private slots:
                     const char* focus;
                 };
                 const Step steps[] = {
-                    {"unn", "12345678", "Проверьте правильность ввода УНН организации!!!", "unn"},
-                    {"unn", "123456789", "Ведите правильно р/счет организации!!!", "account"},
+                    {"unn", "12345678", reference_messages::kUnnWrong, "unn"},
+                    {"unn", "123456789", reference_messages::kAccountWrong, "account"},
                 };
                 retype(card, "account", QString(27, '1'));
                 for (const Step& s : steps) {
@@ -163,13 +163,13 @@ private slots:
             [&](QDialog* card) {
                 retype(card, "name", " ");
                 click(card, "BitBtn1");
-                QCOMPARE(f.messenger.shown, QStringList{"Ведите наименование организации!!!"});
+                QCOMPARE(f.messenger.shown, QStringList{reference_messages::kNameMissing});
                 QVERIFY(child<QLineEdit>(card, "name")->hasFocus());
                 f.messenger.shown.clear();
                 retype(card, "DBEdit1", "");
                 QTest::keyClick(child<QLineEdit>(card, "DBEdit1"), Qt::Key_Return);
                 QTest::qWait(10);
-                QCOMPARE(f.messenger.shown, QStringList{"Введите корректный номер телефона!"});
+                QCOMPARE(f.messenger.shown, QStringList{reference_messages::kPhoneRefusal});
                 QVERIFY(child<QLineEdit>(card, "DBEdit1")->hasFocus());
             },
             [&] { f.trigger("N14"); });
