@@ -1,4 +1,5 @@
 #include "tariffs/contract_tariff.h"
+#include "tariffs/tariff_messages.h"
 
 #include "core/errors.h"
 #include "core/storage.h"
@@ -31,9 +32,7 @@ ContractTariff loadContractTariff(Storage& storage, int kind) {
         t.unit = vpo.value(1).toString();
     }
     if (storage.scalar("SELECT count(*) FROM Tarify.Vpo_d WHERE Npp_vpo = ?", {kind}).toInt() > 1)
-        throw UserError(QStringLiteral("В договорном тарифе несколько строк вида %1: исправьте тарифы загрузкой "
-                                       "архива тарифов.")
-                            .arg(kind));
+        throw UserError(tariff_messages::contractRowsRepeated(kind));
     QSqlQuery row = storage.exec(QString("SELECT rowid, %1 FROM Tarify.Vpo_d WHERE Npp_vpo = ?").arg(fieldList()),
                                  {kind});
     if (row.next()) {

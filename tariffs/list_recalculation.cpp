@@ -1,4 +1,5 @@
 #include "tariffs/list_recalculation.h"
+#include "tariffs/tariff_messages.h"
 
 #include "core/codes.h"
 #include "core/errors.h"
@@ -125,8 +126,7 @@ std::vector<StoredItem> loadItems(Storage& storage, int list) {
 QString itemName(Storage& storage, const StoredItem& stored) {
     const QString surname =
         storage.scalar("SELECT F_to FROM Dept.Spo WHERE I_nom = ?", {stored.id}).toString().trimmed();
-    return surname.isEmpty() ? QStringLiteral("Отправление № %1").arg(stored.nom)
-                             : QStringLiteral("Отправление № %1 «%2»").arg(stored.nom).arg(surname);
+    return tariff_messages::itemName(stored.nom, surname);
 }
 
 // Writes the new numbers and postage of items. The number is written only where
@@ -159,7 +159,7 @@ RecalculationResult recalculateList(Storage& storage, Session& session, qint64 l
     const ListHeader header = readListHeader(storage, listRowId);
     std::vector<StoredItem> items = loadItems(storage, header.List);
     if (items.empty())
-        return {0, QStringLiteral("У вас нечего рассчитывать!!!")};
+        return {0, tariff_messages::kNothingToPrice};
 
     RecalculationResult result;
     const Session before = session;
@@ -190,8 +190,7 @@ RecalculationResult recalculateList(Storage& storage, Session& session, qint64 l
                     if (result.message.isEmpty())
                         result.message = priced.message;
                 } catch (const PricingError& e) {
-                    throw UserError(QStringLiteral("%1. %2 Расчет списка отменен, список не изменен.")
-                                        .arg(itemName(storage, stored), e.message()));
+                    throw UserError(tariff_messages::recalculationCancelled(itemName(storage, stored), e.message()));
                 }
             }
             if (position != stored.nom || summa != stored.summa)

@@ -1,4 +1,5 @@
 #include "tariffs/postage.h"
+#include "tariffs/tariff_messages.h"
 
 #include "core/codes.h"
 #include "core/common.h"
@@ -27,7 +28,7 @@ bool isCurrent(const PricingRequest& request) {
 
 void requireTariff(const PricingRequest& request) {
     if (!request.tables.tariff)
-        throw PricingError(QStringLiteral("нет тарифа для вида ПО %1").arg(request.tables.kind));
+        throw PricingError(tariff_messages::noTariff(request.tables.kind));
 }
 
 const TariffRow& tariffRow(const PricingRequest& request) {
@@ -43,9 +44,9 @@ double fragileFactor(const TariffRow& row, const PostalItem& item) {
 void requireWeight(const TariffRow& row, const PricingRequest& request) {
     if (!(row.M_po > 0))
         throw PricingError(
-            QStringLiteral("в тарифе вида ПО %1 не задан весовой шаг").arg(request.tables.kind));
+            tariff_messages::noWeightStep(request.tables.kind));
     if (!(request.item.Mas > 0))
-        throw PricingError(QStringLiteral("не указан вес ПО"));
+        throw PricingError(tariff_messages::kNoWeight);
 }
 
 double valueCharge(const TariffRow& row, const PostalItem& item) {
@@ -148,7 +149,7 @@ PricingResult JobRating(Session& session, const PricingRequest& request) {
     case Procedure::EMS:
         return {};
     case Procedure::None:
-        return {std::nullopt, QStringLiteral("Проверьте правильность ввода!!! %1").arg(tables.kind)};
+        return {std::nullopt, tariff_messages::checkInput(tables.kind)};
     case Procedure::ZP:
         summa = ZP(session, request);
         break;
@@ -164,7 +165,7 @@ PricingResult JobRating(Session& session, const PricingRequest& request) {
         break;
     }
     if (!std::isfinite(summa))
-        throw PricingError(QStringLiteral("тарифы дают недопустимое значение"));
+        throw PricingError(tariff_messages::kImpossibleValue);
     return {summa, {}};
 }
 
@@ -259,7 +260,7 @@ double ZK(Session& session, const PricingRequest& request) {
 double SC(Session& session, const PricingRequest& request) {
     const std::vector<EcomRange>& ranges = request.tables.ecom;
     if (ranges.empty())
-        throw PricingError(QStringLiteral("нет шкалы E-commerce для вида ПО %1").arg(request.tables.kind));
+        throw PricingError(tariff_messages::noEcommerceScale(request.tables.kind));
     // One range prices every weight; otherwise the first range that holds the
     // weight, and an item heavier than the last range is not charged.
     double t = 0;

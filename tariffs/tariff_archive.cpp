@@ -1,4 +1,5 @@
 #include "tariffs/tariff_archive.h"
+#include "tariffs/tariff_messages.h"
 
 #include "core/codec.h"
 #include "core/errors.h"
@@ -27,7 +28,7 @@ const QString kPreviousFolder = QStringLiteral("previous");
 const QString kPreviousFile = QStringLiteral("Tarify.zip");
 
 [[noreturn]] void refuse(const QString& entry, const QString& why) {
-    throw UserError(QStringLiteral("Тарифы не загружены: %1: %2. Тарифы остались прежними.").arg(entry, why));
+    throw UserError(tariff_messages::notLoaded(entry, why));
 }
 
 // Entry names of old Windows archivers are CP866 without the UTF-8 flag.
@@ -84,7 +85,7 @@ ArchiveTable convert(const QString& entry, const schema::Table& layout, const pa
     for (const schema::Field& f : layout.fields) {
         const int at = px.fieldIndex(f.name);
         if (at < 0)
-            refuse(entry, QStringLiteral("нет поля %1").arg(f.name));
+            refuse(entry, tariff_messages::missingField(f.name));
         const int type = px.fields[size_t(at)].type;
         bool fits = false;
         switch (f.type) {
@@ -102,7 +103,7 @@ ArchiveTable convert(const QString& entry, const schema::Table& layout, const pa
         case FieldType::Time: fits = type == paradox::Time; break;
         }
         if (!fits)
-            refuse(entry, QStringLiteral("поле %1 другого типа").arg(f.name));
+            refuse(entry, tariff_messages::fieldOfOtherType(f.name));
         columns.push_back(at);
     }
     QSet<QString> keys;
@@ -116,16 +117,16 @@ ArchiveTable convert(const QString& entry, const schema::Table& layout, const pa
         for (size_t c = 0; c < columns.size(); ++c) {
             const schema::Field& f = layout.fields[c];
             QVariant v = source[columns[c]];
-            auto where = [&] { return QStringLiteral("запись %1, поле %2").arg(r + 1).arg(f.name); };
+            auto where = [&] { return tariff_messages::recordField(r + 1, f.name); };
             if (!v.isNull()) {
                 if (f.type == FieldType::Alpha) {
                     const QString text = v.toString();
                     if (!codec::isWin1251(text))
-                        refuse(entry, where() + QStringLiteral(": текст не в кодовой странице Windows-1251"));
+                        refuse(entry, where() + tariff_messages::kNotWindows1251);
                     if (text.size() > f.width)
-                        refuse(entry, where() + QStringLiteral(": текст длиннее %1 символов").arg(f.width));
+                        refuse(entry, where() + tariff_messages::textTooLong(f.width));
                 } else if (f.type == FieldType::Short && (v.toInt() < -32768 || v.toInt() > 32767)) {
-                    refuse(entry, where() + QStringLiteral(": число вне допустимых пределов"));
+                    refuse(entry, where() + tariff_messages::kNumberOutOfRange);
                 } else if (f.type == FieldType::Logical) {
                     v = v.toBool() ? 1 : 0;
                 } else if (f.type == FieldType::Date) {
@@ -143,7 +144,7 @@ ArchiveTable convert(const QString& entry, const schema::Table& layout, const pa
                     parts << row[f - layout.fields.data()].toString();
             const QString text = parts.join('\x1f');
             if (keys.contains(text))
-                refuse(entry, QStringLiteral("запись %1 повторяет ключ %2").arg(r + 1).arg(parts.join(", ")));
+                refuse(entry, tariff_messages::keyRepeated(r + 1, parts.join(", ")));
             keys.insert(text);
         }
         out.rows << row;
@@ -160,9 +161,9 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
     const QString shown = QFileInfo(archivePath).fileName();
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
-        refuse(shown, QStringLiteral("архив не открывается (%1)").arg(file.errorString()));
+        refuse(shown, tariff_messages::archiveUnreadable(file.errorString()));
     if (file.size() > limits.archiveBytes)
-        refuse(shown, QStringLiteral("архив больше %1 байт").arg(limits.archiveBytes));
+        refuse(shown, tariff_messages::archiveTooLarge(limits.archiveBytes));
     const QByteArray bytes = file.readAll();
 
     zip_error_t error;
@@ -175,32 +176,32 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
         zip_error_fini(&error);
         if (source)
             zip_source_free(source);
-        refuse(shown, QStringLiteral("это не архив ZIP или он поврежден (%1)").arg(reason));
+        refuse(shown, tariff_messages::notZip(reason));
     }
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count > limits.entries)
-        refuse(shown, QStringLiteral("в архиве больше %1 файлов").arg(limits.entries));
+        refuse(shown, tariff_messages::tooManyFiles(limits.entries));
     ReadArchive out;
     QSet<QString> seen;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!raw)
-            refuse(shown, QStringLiteral("файл № %1 без имени").arg(i + 1));
+            refuse(shown, tariff_messages::fileWithoutName(i + 1));
         const QString name = entryName(raw);
         QString path = name;
         path.replace('\\', '/');
         if (path.startsWith('/') || (path.size() >= 2 && path[1] == ':'))
-            refuse(name, QStringLiteral("полный путь в имени файла не допускается"));
+            refuse(name, tariff_messages::kAbsoluteName);
         if (path.split('/').contains(".."))
-            refuse(name, QStringLiteral("имя файла выводит из папки тарифов"));
+            refuse(name, tariff_messages::kNameLeavesFolder);
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK)
-            refuse(name, QStringLiteral("ссылки в архиве тарифов не допускаются"));
+            refuse(name, tariff_messages::kLinkInArchive);
         if (path.endsWith('/'))
             continue; // a folder: entries are taken without their folders
         const QString flat = path.section('/', -1);
@@ -211,33 +212,32 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
             continue;
         }
         if (seen.contains(tariff->table))
-            refuse(name, QStringLiteral("таблица %1 встречается в архиве дважды").arg(tariff->fileName));
+            refuse(name, tariff_messages::tableTwice(tariff->fileName));
         seen.insert(tariff->table);
 
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
             st.size > zip_uint64_t(limits.entryBytes))
-            refuse(name, QStringLiteral("файл больше %1 байт").arg(limits.entryBytes));
+            refuse(name, tariff_messages::fileTooLarge(limits.entryBytes));
         std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
         if (!entry)
-            refuse(name, QStringLiteral("файл не читается (%1)").arg(QString::fromLocal8Bit(zip_strerror(zip.get()))));
+            refuse(name, tariff_messages::fileUnreadable(QString::fromLocal8Bit(zip_strerror(zip.get()))));
         // The sizes the archive states are not trusted: reading stops at the bound.
         QByteArray table;
         char chunk[65536];
         for (;;) {
             const zip_int64_t n = zip_fread(entry.get(), chunk, sizeof chunk);
             if (n < 0)
-                refuse(name, QStringLiteral("файл поврежден (%1)")
-                                 .arg(QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
+                refuse(name, tariff_messages::fileDamaged(QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
             if (n == 0)
                 break;
             table.append(chunk, qsizetype(n));
             total += n;
             if (table.size() > limits.entryBytes)
-                refuse(name, QStringLiteral("файл больше %1 байт").arg(limits.entryBytes));
+                refuse(name, tariff_messages::fileTooLarge(limits.entryBytes));
             if (total > limits.totalBytes)
-                refuse(name, QStringLiteral("таблицы архива вместе больше %1 байт").arg(limits.totalBytes));
+                refuse(name, tariff_messages::tablesTooLarge(limits.totalBytes));
         }
         paradox::Table px;
         try {
@@ -248,7 +248,7 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
         out.tables.push_back(convert(name, schema::table(schema::Alias::Tarify, tariff->table), px));
     }
     if (out.tables.empty())
-        refuse(shown, QStringLiteral("в архиве нет таблиц тарифов"));
+        refuse(shown, tariff_messages::kNoTariffTables);
     return out;
 }
 
@@ -269,8 +269,7 @@ void replaceRows(Storage& storage, const std::vector<ArchiveTable>& tables) {
             for (qsizetype c = 0; c < row.size(); ++c)
                 insert.bindValue(int(c), row[c]);
             if (!insert.exec())
-                throw UserError(QStringLiteral("Тарифы не загружены: %1. Тарифы остались прежними.")
-                                    .arg(storage.errorMessage(insert.lastError())));
+                throw UserError(tariff_messages::notLoaded(storage.errorMessage(insert.lastError())));
         }
     }
     transaction.commit();
@@ -281,9 +280,9 @@ QDir previousFolder(const QString& dataPath, bool create) {
     const QDir tarify(QDir(dataPath).filePath(schema::folderName(schema::Alias::Tarify)));
     const QString path = tarify.filePath(kPreviousFolder);
     if (QFileInfo(path).isSymLink())
-        throw UserError(QStringLiteral("Папка %1 — ссылка; прежние тарифы туда не пишутся.").arg(path));
+        throw UserError(tariff_messages::previousFolderIsLink(path));
     if (create && !tarify.mkpath(kPreviousFolder))
-        throw UserError(fileWriteError(path, QStringLiteral("папка не создается")));
+        throw UserError(fileWriteError(path, tariff_messages::kFolderNotCreated));
     return QDir(path);
 }
 
@@ -298,10 +297,10 @@ const std::vector<TariffFile>& tariffFiles() {
 }
 
 QString LoadResult::message() const {
-    QString text = QStringLiteral("Тарифы загружены: %1.").arg(tables.join(", "));
+    QString text = tariff_messages::loaded(tables.join(", "));
     if (!ignored.isEmpty())
-        text += QStringLiteral("\nФайлы, которые не являются таблицами тарифов, пропущены: %1.").arg(ignored.join(", "));
-    text += QStringLiteral("\nУже рассчитанные списки сохраняют свои суммы до пересчета.");
+        text += tariff_messages::ignoredFiles(ignored.join(", "));
+    text += tariff_messages::kPricedListsKeepAmounts;
     return text;
 }
 
@@ -329,7 +328,7 @@ LoadResult loadTariffArchive(Storage& storage, const QString& dataPath, const QS
         throw;
     }
     if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(previous).constData()) != 0)
-        throw UserError(fileWriteError(previous, QStringLiteral("прежние тарифы не сохранены")));
+        throw UserError(fileWriteError(previous, tariff_messages::kPreviousNotSaved));
     LoadResult result;
     for (const ArchiveTable& t : archive.tables)
         result.tables << t.layout->name;
@@ -339,7 +338,7 @@ LoadResult loadTariffArchive(Storage& storage, const QString& dataPath, const QS
 
 LoadResult restorePreviousTariffs(Storage& storage, const QString& dataPath) {
     if (!hasPreviousTariffs(dataPath))
-        throw UserError("Прежних тарифов нет: тарифы еще ни разу не загружались.");
+        throw UserError(tariff_messages::kNoPreviousTariffs);
     return loadTariffArchive(storage, dataPath, previousTariffsPath(dataPath));
 }
 

@@ -1,4 +1,5 @@
 #include "tariffs/tariff_load_dialog.h"
+#include "tariffs/tariff_messages.h"
 
 #include "widgets/handler_guard.h"
 #include "core/errors.h"
@@ -12,14 +13,11 @@
 
 namespace tariff_load_dialog {
 
-const QString kRestoreQuestion = QStringLiteral(
-    "Вернуть тарифы, которые действовали до последней загрузки?\n«Нет» — выбрать архив тарифов.");
-
 bool loadTariffs(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {
     bool loaded = false;
     guarded(messenger, parent, [&] {
         tariff_archive::LoadResult result;
-        if (tariff_archive::hasPreviousTariffs(dataPath) && messenger.questionYesNo(parent, kRestoreQuestion)) {
+        if (tariff_archive::hasPreviousTariffs(dataPath) && messenger.questionYesNo(parent, tariff_messages::kRestoreQuestion)) {
             result = tariff_archive::restorePreviousTariffs(storage, dataPath);
         } else {
             QFileDialog dialog(parent);

@@ -1,4 +1,5 @@
 #include "tariffs/weight_ranges.h"
+#include "tariffs/tariff_messages.h"
 
 #include "core/codes.h"
 #include "core/common.h"
@@ -21,13 +22,12 @@ double discountedPrice(double price, const RangeLookup& lookup) {
 void requireColumn(int column) {
     if (column != 1 && column != 2)
         throw PricingError(
-            QStringLiteral("категория ПО %1 не предусмотрена тарифами (1 — простое, 2 — приоритетное)")
-                .arg(column));
+            tariff_messages::unknownCategory(column));
 }
 
 void requireRanges(const WeightScale& scale, const RangeLookup& lookup) {
     if (scale.ranges.empty())
-        throw PricingError(QStringLiteral("нет шкалы весов для вида ПО %1").arg(lookup.kind));
+        throw PricingError(tariff_messages::noWeightScale(lookup.kind));
 }
 
 // The range case of both lookups: the range price, registration and value charges.
@@ -56,8 +56,7 @@ double DzFilter(const WeightScale& dz, int column, const RangeLookup& lookup) {
     int group = 1;
     if (lookup.kind == codes::kGroupPricedKind && lookup.countryGroup != 1) {
         if (lookup.countryGroup != 2 && lookup.countryGroup != 3)
-            throw PricingError(QStringLiteral("группа страны %1 не предусмотрена тарифами дальнего зарубежья")
-                                   .arg(lookup.countryGroup));
+            throw PricingError(tariff_messages::unknownCountryGroup(lookup.countryGroup));
         group = lookup.countryGroup;
     }
     return rangePrice(dz, (group - 1) * 2 + column - 1, lookup);
@@ -67,7 +66,7 @@ double Sorting(const WeightScale& scale, int priceField, const RangeLookup& look
     requireRanges(scale, lookup);
     const double weight = lookup.Mas;
     if (!(weight > 0))
-        throw PricingError(QStringLiteral("не указан вес ПО"));
+        throw PricingError(tariff_messages::kNoWeight);
     const WeightRange& last = scale.ranges.back();
     if (last.M_diap >= weight) {
         for (size_t k = 0; k < scale.ranges.size(); ++k) {
@@ -78,13 +77,10 @@ double Sorting(const WeightScale& scale, int priceField, const RangeLookup& look
                 return discountedPrice(scale.ranges[k].prices[priceField], lookup);
             break;
         }
-        throw PricingError(QStringLiteral("в шкале весов вида ПО %1 нет диапазона для веса %2")
-                               .arg(lookup.kind)
-                               .arg(generalNumberText(weight)));
+        throw PricingError(tariff_messages::noWeightRange(lookup.kind, generalNumberText(weight)));
     }
     if (lookup.direction == codes::kCis)
-        throw PricingError(QStringLiteral("вес %1 больше верхней границы шкалы СНГ (%2)")
-                               .arg(generalNumberText(weight), generalNumberText(last.M_diap)));
+        throw PricingError(tariff_messages::overCisScale(generalNumberText(weight), generalNumberText(last.M_diap)));
     const int stepColumn = lookup.direction == codes::kFarAbroad ? lookup.category : lookup.senderKind;
     requireColumn(stepColumn);
     const double stepPrice = stepColumn == 1 ? scale.charges.P_Limit : scale.charges.P_Limitf;
@@ -94,6 +90,6 @@ double Sorting(const WeightScale& scale, int priceField, const RangeLookup& look
 
 double LimitMass(double stepPrice, double stepWeight, double lastBound, double weight) {
     if (!(stepWeight > 0))
-        throw PricingError(QStringLiteral("в доплатах не задан вес шага сверх последнего диапазона шкалы"));
+        throw PricingError(tariff_messages::kNoStepWeight);
     return stepPrice * (TruncAmount((weight - lastBound) / stepWeight) + 1);
 }

@@ -1,3 +1,4 @@
+#include "tariffs/tariff_messages.h"
 #include "core/codes.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -117,7 +118,7 @@ TEST_F(ListRecalculation, AKindWithoutPricingIsReportedOnceAndKeepsThePostage) {
     store.addItem(1, {.nom = 3, .summa = 1});
     store.addItem(1, {.nom = 8, .summa = 2});
     const RecalculationResult result = recalculateList(store.storage, session, list);
-    EXPECT_EQ(result.message, "Проверьте правильность ввода!!! 10");
+    EXPECT_EQ(result.message, tariff_messages::checkInput(10));
     expectItems(store.items(1), {{1, 1}, {2, 2}});
     EXPECT_EQ(store.amount(1), 3);
 }
@@ -125,7 +126,7 @@ TEST_F(ListRecalculation, AKindWithoutPricingIsReportedOnceAndKeepsThePostage) {
 TEST_F(ListRecalculation, AnEmptyListHasNothingToRecalculate) {
     const qint64 list = store.addList({.amount = 5});
     const RecalculationResult result = recalculateList(store.storage, session, list);
-    EXPECT_EQ(result.message, "У вас нечего рассчитывать!!!");
+    EXPECT_EQ(result.message, tariff_messages::kNothingToPrice);
     EXPECT_EQ(result.items, 0);
     EXPECT_EQ(store.amount(1), 5);
 }

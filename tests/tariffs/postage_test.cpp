@@ -1,3 +1,4 @@
+#include "tariffs/tariff_messages.h"
 #include "core/codes.h"
 #include "tariffs/postage.h"
 
@@ -275,13 +276,13 @@ TEST(PostageDispatch, KindsWithoutPricingLeaveThePostageWithTheirMessage) {
     s.tables.kind = 10;
     PricingResult result = s.price();
     EXPECT_FALSE(result.Summa);
-    EXPECT_EQ(result.message, "Проверьте правильность ввода!!! 10");
+    EXPECT_EQ(result.message, tariff_messages::checkInput(10));
 
     s = legacyLetter();
     s.tables.kind = codes::kFirstEcommerceKind;
     result = s.price();
     EXPECT_FALSE(result.Summa);
-    EXPECT_EQ(result.message, "Проверьте правильность ввода!!! 47");
+    EXPECT_EQ(result.message, tariff_messages::checkInput(codes::kFirstEcommerceKind));
 
     s = letter();
     s.tables.kind = codes::kExpressKind;

@@ -1,3 +1,4 @@
+#include "tariffs/tariff_messages.h"
 #include "core/codes.h"
 #include "support/main_window_fixture.h"
 #include "tariffs/tariff_store.h"
@@ -78,7 +79,7 @@ private slots:
     void anEmptyListHasNothingToRecalculate() {
         Fixture f([](TariffStore& s) { s.addList({.list = 1}); });
         f.recalculate();
-        QCOMPARE(f.messenger.shown, QStringList({"У вас нечего рассчитывать!!!"}));
+        QCOMPARE(f.messenger.shown, QStringList({tariff_messages::kNothingToPrice}));
     }
 };
 
