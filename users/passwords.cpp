@@ -1,4 +1,5 @@
 #include "users/passwords.h"
+#include "users/user_messages.h"
 
 #include "core/errors.h"
 
@@ -9,7 +10,7 @@ namespace {
 void initialise() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw UserError("Не удалось инициализировать библиотеку шифрования.");
+        throw UserError(user_messages::kCryptoUnavailable);
 }
 } // namespace
 
@@ -19,7 +20,7 @@ QString hash(const QString& password) {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw UserError("Недостаточно памяти для защиты пароля.");
+        throw UserError(user_messages::kNoMemoryForPassword);
     return QString::fromLatin1(out);
 }
 

@@ -1,4 +1,5 @@
 #include "users/user_card.h"
+#include "users/user_messages.h"
 
 #include "widgets/handler_guard.h"
 #include "core/errors.h"
@@ -96,15 +97,15 @@ bool TForm12::editUser(const Account& account) {
 void TForm12::BitBtn1Click() {
     struct Check {
         bool failed;
-        const char* message;
+        const QString& message;
         QLineEdit* focus;
     };
     const Check checks[] = {
-        {m_name->text().trimmed().isEmpty(), "Введите имя пользователя", m_name},
-        {m_password->text().trimmed().isEmpty(), "Введите пароль", m_password},
-        {m_confirmation->text().trimmed().isEmpty(), "Подтвердите пароль", m_confirmation},
+        {m_name->text().trimmed().isEmpty(), user_messages::kNameMissing, m_name},
+        {m_password->text().trimmed().isEmpty(), user_messages::kPasswordMissing, m_password},
+        {m_confirmation->text().trimmed().isEmpty(), user_messages::kConfirmationMissing, m_confirmation},
         {m_password->text().trimmed() != m_confirmation->text().trimmed(),
-         "Подтвержденный пароль не соответствует введенному!?", m_confirmation},
+         user_messages::kConfirmationDiffers, m_confirmation},
     };
     for (const Check& c : checks) {
         if (c.failed) {

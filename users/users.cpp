@@ -1,4 +1,5 @@
 #include "users/users.h"
+#include "users/user_messages.h"
 
 #include "core/errors.h"
 #include "users/passwords.h"
@@ -54,9 +55,7 @@ QString Users::CheckUser(const RightsRow& rights, const QString& name, const QSt
                                  {rights.code, name});
     while (q.next())
         if (passwords::verify(q.value(0).toString(), password))
-            // The password itself is never shown back.
-            return "Пользователь " + name + ", с паролем ******** и правами " + rights.name +
-                   "\n\t\tУже существует!!!";
+            return user_messages::accountExists(name, rights.name);
     return {};
 }
 
@@ -73,7 +72,7 @@ void Users::UserAdd(std::optional<qint64> rowId, const QString& name, const QStr
 void Users::deleteAccount(const Account& account) {
     Storage::Transaction tx(m_storage);
     if (account.rights == 1 && m_storage.scalar("SELECT count(*) FROM main.User_soft WHERE \"User\" = 1").toInt() == 1)
-        throw UserError("Нельзя удалять последнего АДМИНИСТРАТОРА!!!");
+        throw UserError(user_messages::kLastAdministrator);
     m_storage.exec("DELETE FROM main.User_soft WHERE rowid = ?", {account.rowId});
     tx.commit();
 }

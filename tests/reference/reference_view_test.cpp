@@ -1,3 +1,4 @@
+#include "users/user_messages.h"
 #include "reference/reference_messages.h"
 #include "support/main_window_fixture.h"
 #include "support/modal.h"
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(f.grid()->currentIndex().data().toString(), "admin");
         f.messenger.shown.clear();
         f.trigger("N15");
-        QCOMPARE(f.messenger.shown, QStringList{"Нельзя удалять последнего АДМИНИСТРАТОРА!!!"});
+        QCOMPARE(f.messenger.shown, QStringList{user_messages::kLastAdministrator});
     }
 
     void aClientAddedWithOkRaisesTheNextAccountNumber() {

@@ -1,3 +1,4 @@
+#include "users/user_messages.h"
 #include "app/keyboard.h"
 #include "users/login_window.h"
 #include "core/settings.h"
@@ -135,12 +136,12 @@ private slots:
             QTest::mouseClick(card->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
         };
         const Entry refused[] = {
-            {"", "x", "x", 1, "Введите имя пользователя", "Edit1"},
-            {"кассир", " ", "x", 1, "Введите пароль", "Edit2"},
-            {"кассир", "x", "", 1, "Подтвердите пароль", "Edit3"},
-            {"кассир", "x", "y", 1, "Подтвержденный пароль не соответствует введенному!?", "Edit3"},
+            {"", "x", "x", 1, user_messages::kNameMissing, "Edit1"},
+            {"кассир", " ", "x", 1, user_messages::kPasswordMissing, "Edit2"},
+            {"кассир", "x", "", 1, user_messages::kConfirmationMissing, "Edit3"},
+            {"кассир", "x", "y", 1, user_messages::kConfirmationDiffers, "Edit3"},
             {"admin", "admin", "admin", 1,
-             "Пользователь admin, с паролем ******** и правами Администратор\n\t\tУже существует!!!", "Edit1"},
+             user_messages::accountExists("admin", "Администратор"), "Edit1"},
         };
         whileModal(
             [&](QDialog* card) {
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 2);
         grid->setCurrentIndex(grid->model()->index(0, 1));
         main->findChild<QAction*>("N15")->trigger();
-        QCOMPARE(f.messenger.shown, QStringList{"Нельзя удалять последнего АДМИНИСТРАТОРА!!!"});
+        QCOMPARE(f.messenger.shown, QStringList{user_messages::kLastAdministrator});
         QCOMPARE(grid->model()->rowCount(), 2);
     }
 };

@@ -1,3 +1,4 @@
+#include "users/user_messages.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/storage.h"
@@ -67,7 +68,7 @@ TEST_F(UsersTest, NoPasswordIsStoredInTheClear) {
 TEST_F(UsersTest, ADuplicateAccountIsRefusedAndAnotherPasswordAccepted) {
     RightsRow admin{1, "Администратор"};
     QString message = users->CheckUser(admin, "admin", "admin");
-    EXPECT_EQ(message, "Пользователь admin, с паролем ******** и правами Администратор\n\t\tУже существует!!!");
+    EXPECT_EQ(message, user_messages::accountExists("admin", "Администратор"));
     EXPECT_EQ(users->CheckUser(admin, "admin", "другой"), "");
     EXPECT_EQ(users->CheckUser(RightsRow{2, "Оператор"}, "admin", "admin"), "");
 }
@@ -81,7 +82,7 @@ TEST_F(UsersTest, TheLastAdministratorStays) {
         users->deleteAccount(list[0]);
         FAIL() << "deleted the last administrator";
     } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Нельзя удалять последнего АДМИНИСТРАТОРА!!!");
+        EXPECT_EQ(e.message(), user_messages::kLastAdministrator);
     }
     users->UserAdd(std::nullopt, "root", "secret", 1);
     users->deleteAccount(list[0]);
