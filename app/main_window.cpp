@@ -223,7 +223,10 @@ void TForm1::startUp(const StartupOptions& options) {
         }
         m_session.DataPath = options.dataPath.isEmpty() ? QCoreApplication::applicationDirPath() + "/Data"
                                                         : QDir::cleanPath(options.dataPath);
-        recoverDataFolder(m_session.DataPath);
+        // The upgrade chain runs here, on its own connection, before the aliases are
+        // pointed at the folders for the session's work.
+        recoverDataFolder(m_session.DataPath, &settings);
+        m_session.schemaLevel = settings.schemaLevel();
         for (schema::Alias alias : {schema::Alias::Spo, schema::Alias::Dept, schema::Alias::Tarify,
                                     schema::Alias::Out})
             m_storage.DataBasaOpen(alias, m_session.DataPath + '/' + schema::folderName(alias));
