@@ -112,7 +112,7 @@ void loadTable(Storage& storage, const schema::Table& table, const QString& csvP
         for (qsizetype c = 0; c < row.size(); ++c) {
             QVariant value = toValue(*fields[c], row[c], where);
             if (isPasswordField(table, *fields[c]) && !value.isNull())
-                value = passwords::verify(adminHash, row[c]) ? adminHash : passwords::hash(row[c]);
+                value = passwords::storedForm(row[c], adminHash);
             insert.bindValue(int(c), value);
         }
         if (!insert.exec())

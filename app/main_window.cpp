@@ -13,6 +13,7 @@
 #include "core/storage.h"
 #include "users/user_card.h"
 #include "documents/document_dialogs.h"
+#include "documents/legacy_import_dialog.h"
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
 #include "tariffs/contract_tariff_window.h"
@@ -138,6 +139,8 @@ void TForm1::buildMenus() {
     connect(addAction(m_adminMenu, "N18", "Предприятие", true), &QAction::triggered, this, &TForm1::N18Click);
     connect(addAction(m_adminMenu, "N6", "Пользователи", true), &QAction::triggered, this, &TForm1::N6Click);
     connect(addAction(m_adminMenu, "N7", "Тарифы", true), &QAction::triggered, this, &TForm1::N7Click);
+    connect(addAction(m_adminMenu, "importLegacyAction", "Перенос данных прежней программы", true),
+            &QAction::triggered, this, &TForm1::importLegacy);
     connect(addAction(program, "N5", "Выход", true), &QAction::triggered, this, &TForm1::N5Click);
 
     QMenu* reference = bar->addMenu("НСИ");
@@ -210,6 +213,7 @@ void TForm1::startUp(const StartupOptions& options) {
         settings.ReadSettings();
         m_session.schemaLevel = settings.schemaLevel();
         m_users = std::make_unique<Users>(m_storage, settings.adminPasswordHash());
+        m_adminPasswordHash = settings.adminPasswordHash();
 
         m_idleTimer = new QTimer(this);
         m_idleTimer->setInterval(200);
@@ -223,7 +227,10 @@ void TForm1::startUp(const StartupOptions& options) {
         }
         m_session.DataPath = options.dataPath.isEmpty() ? QCoreApplication::applicationDirPath() + "/Data"
                                                         : QDir::cleanPath(options.dataPath);
-        recoverDataFolder(m_session.DataPath);
+        // The upgrade chain runs here, on its own connection, before the aliases are
+        // pointed at the folders for the session's work.
+        recoverDataFolder(m_session.DataPath, &settings);
+        m_session.schemaLevel = settings.schemaLevel();
         for (schema::Alias alias : {schema::Alias::Spo, schema::Alias::Dept, schema::Alias::Tarify,
                                     schema::Alias::Out})
             m_storage.DataBasaOpen(alias, m_session.DataPath + '/' + schema::folderName(alias));
@@ -663,6 +670,15 @@ void TForm1::N29Click() {
     m_tariffs->TarifyClose();
     tariff_load_dialog::loadTariffs(this, m_storage, m_messenger, m_session.DataPath);
     N7Click();
+}
+
+// ---- moving an older installation in
+
+void TForm1::importLegacy() {
+    N21Click();
+    DBGrid1Close();
+    if (legacy_import_dialog::importLegacy(this, m_storage, m_messenger, m_session.DataPath, m_adminPasswordHash))
+        guarded(m_messenger, this, [&] { loadOrganisationSettings(m_storage, m_session); });
 }
 
 void TForm1::N23Click() {

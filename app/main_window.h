@@ -83,6 +83,7 @@ public slots:
     void N29Click(); // load a tariff archive
     void N23Click(); // contract tariff of the selected kind
     void N5Click();  // end the program
+    void importLegacy(); // replace the tables by those of an older installation
     void IdleProc();
 
 protected:
@@ -135,6 +136,7 @@ private:
     CurrentList m_currentList;
     ListViewCommands* m_listCommands = nullptr;
     std::unique_ptr<Users> m_users;
+    QString m_adminPasswordHash;
     TForm12* m_userCard = nullptr;
     std::unique_ptr<ReferenceCommands> m_reference; // the client and organisation commands
     TariffsView* m_tariffs = nullptr;

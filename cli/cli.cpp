@@ -157,7 +157,8 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
     if (line.command->rights == CliRights::Administrator && !who->administrator)
         throw UserError(QStringLiteral("Команду %1 выполняет только администратор.").arg(line.command->name));
     storage.setAccessRule(users.accessFor(*who));
-    recoverDataFolder(line.dataPath);
+    settings.ReadSettings();
+    recoverDataFolder(line.dataPath, &settings);
 
     Session session;
     session.DataPath = QDir::cleanPath(line.dataPath);

@@ -6,15 +6,18 @@
 #include "tariffs/tariff_archive.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
+#include "documents/legacy_import.h"
 #include "documents/file_writing.h"
 #include "documents/registry_export.h"
 #include "lists/list_commands.h"
 #include "tariffs/list_recalculation.h"
 
 #include <QDate>
+#include <QDir>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cmath>
@@ -129,6 +132,16 @@ void exportTariffs(const CliCall& call) {
     call.out << QStringLiteral("Тарифы выгружены в %1.").arg(call.arguments[0]) << '\n';
 }
 
+void importLegacy(const CliCall& call) {
+    const Settings settings(QDir(call.context.executableDir).filePath("tarvella.ini"));
+    // The stores of the data folder are replaced as files: no connection stays on them.
+    for (schema::Alias alias : {schema::Alias::Out, schema::Alias::Tarify, schema::Alias::Dept, schema::Alias::Spo,
+                                schema::Alias::User})
+        call.storage.DataBaseClose(alias);
+    call.out << legacy_import::importLegacy(call.arguments[0], call.session.DataPath, settings.adminPasswordHash())
+                    .text();
+}
+
 } // namespace
 
 QString CliCommand::synopsis() const {
@@ -188,6 +201,13 @@ const QList<CliCommand>& cliCommands() {
          .rights = CliRights::Administrator,
          .description = "the current tariffs as such an archive of Paradox tables",
          .handler = exportTariffs},
+        {.name = "import-legacy",
+         .arguments = {"FOLDER"},
+         .rights = CliRights::Administrator,
+         .description = "replaces the tables of the data folder by those of an older installation in FOLDER (its "
+                        "Data folder of Paradox tables and its settings file), brought to the current layouts; "
+                        "all or nothing, the replaced tables kept beside the data folder; prints the report",
+         .handler = importLegacy},
     };
     return commands;
 }

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 
 #include <QDate>
+#include <QFile>
 #include <QStringDecoder>
 #include <QTime>
 #include <cmath>
@@ -241,7 +242,12 @@ int Table::fieldIndex(QStringView name) const {
     return -1;
 }
 
-Table readTable(const QByteArray& bytes) {
+Layout readLayout(const QByteArray& bytes) {
+    const Header h = checkHeader(bytes);
+    return Layout{h.fields, h.codePage, h.numRecords};
+}
+
+void readRecords(const QByteArray& bytes, const std::function<void(const QVariantList& row)>& row) {
     Header h = checkHeader(bytes);
     // pxlib decodes the values. Its own opening of a table is not used: on a damaged
     // chain of blocks it frees memory twice, so the header and the blocks are walked
@@ -249,13 +255,13 @@ Table readTable(const QByteArray& bytes) {
     QString lastError;
     PxDoc px = newDoc(&lastError);
 
-    Table table;
-    table.fields = h.fields;
-    table.codePage = h.codePage;
     // Records are read along the chain of data blocks; each block is visited once.
     std::vector<bool> visited(size_t(h.fileBlocks) + 1);
     QByteArray record(h.recordSize + 8, '\0'); // pxlib's decoders may look a few bytes past a field
     const int perBlock = (h.blockSize - kBlockHeader) / h.recordSize;
+    qint64 read = 0;
+    QVariantList values;
+    values.reserve(h.numFields);
     for (int block = h.numRecords > 0 ? h.firstBlock : 0; block != 0;) {
         if (block > h.fileBlocks || visited[size_t(block)])
             fail("повреждена цепочка блоков данных");
@@ -267,27 +273,39 @@ Table readTable(const QByteArray& bytes) {
         if (count > perBlock)
             fail("в блоке данных больше записей, чем в него помещается");
         for (int r = 0; r < count; ++r) {
-            if (table.rows.size() == h.numRecords)
+            if (read == h.numRecords)
                 fail("записей больше, чем указано в заголовке");
             std::memcpy(record.data(), bytes.constData() + at + kBlockHeader + qint64(r) * h.recordSize,
                         size_t(h.recordSize));
-            QVariantList row;
-            row.reserve(h.numFields);
+            values.clear();
             char* p = record.data();
             for (const FieldDescriptor& f : h.fields) {
-                row << decodeValue(px.get(), f, p, h.codePage);
+                values << decodeValue(px.get(), f, p, h.codePage);
                 p += f.length;
             }
-            table.rows << row;
+            ++read;
+            row(values);
         }
         block = next;
     }
-    if (table.rows.size() != h.numRecords)
+    if (read != h.numRecords)
         fail("записей меньше, чем указано в заголовке");
+}
+
+Table readTable(const QByteArray& bytes) {
+    const Layout layout = readLayout(bytes);
+    Table table;
+    table.fields = layout.fields;
+    table.codePage = layout.codePage;
+    readRecords(bytes, [&](const QVariantList& row) { table.rows << row; });
     return table;
 }
 
-QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVariantList>& rows) {
+namespace {
+
+// Writes records through pxlib into an open stream.
+void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
+                  const std::function<bool(QVariantList& row)>& next) {
     QString lastError;
     PxDoc px = newDoc(&lastError);
     const int n = int(fields.size());
@@ -316,19 +334,13 @@ QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVar
         layout.push_back({f.name, type, length});
         recordSize += length;
     }
-    // pxlib seeks back and forth for every record: the table is built in memory,
-    // in a buffer that holds the largest table these rows can make.
-    const qint64 perRecord = recordSize > 0x4000 ? 0x8000 : 2 * recordSize + 64;
-    QByteArray buffer(qsizetype(0x18000 + rows.size() * perRecord), '\0');
-    File fp(fmemopen(buffer.data(), size_t(buffer.size()), "w+"));
-    if (!fp)
-        fail("Не хватает памяти для таблицы Paradox.");
-    if (PX_create_fp(px.get(), pxf, n, fp.get(), pxfFileTypNonIndexDB) < 0)
+    if (PX_create_fp(px.get(), pxf, n, stream, pxfFileTypNonIndexDB) < 0)
         fail(QStringLiteral("Не удалось создать таблицу Paradox: %1").arg(lastError));
     PX_set_value(px.get(), "codepage", 1251);
 
     QByteArray record(recordSize, '\0');
-    for (const QVariantList& row : rows) {
+    QVariantList row;
+    while (row.clear(), next(row)) {
         record.fill('\0');
         char* p = record.data();
         for (int i = 0; i < n; ++i) {
@@ -363,13 +375,49 @@ QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVar
             fail(QStringLiteral("Не удалось записать таблицу Paradox: %1").arg(lastError));
     }
     PX_close(px.get());
+}
 
+int recordSizeOf(const std::vector<schema::Field>& fields) {
+    int size = 0;
+    for (const schema::Field& f : fields)
+        size += f.type == schema::FieldType::Alpha ? f.width : 8;
+    return size;
+}
+
+} // namespace
+
+QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVariantList>& rows) {
+    // pxlib seeks back and forth for every record: the table is built in memory,
+    // in a buffer that holds the largest table these rows can make.
+    const int recordSize = recordSizeOf(fields);
+    const qint64 perRecord = recordSize > 0x4000 ? 0x8000 : 2 * recordSize + 64;
+    QByteArray buffer(qsizetype(0x18000 + rows.size() * perRecord), '\0');
+    File fp(fmemopen(buffer.data(), size_t(buffer.size()), "w+"));
+    if (!fp)
+        fail("Не хватает памяти для таблицы Paradox.");
+    qsizetype k = 0;
+    writeRecords(fp.get(), fields, [&](QVariantList& row) {
+        if (k == rows.size())
+            return false;
+        row = rows[k++];
+        return true;
+    });
     const long size = std::fseek(fp.get(), 0, SEEK_END) == 0 ? std::ftell(fp.get()) : -1;
     fp.reset();
     if (size <= 0)
         fail("Не удалось записать таблицу Paradox.");
     buffer.truncate(size);
     return buffer;
+}
+
+void writeTableFile(const QString& path, const std::vector<schema::Field>& fields,
+                    const std::function<bool(QVariantList& row)>& next) {
+    File fp(std::fopen(QFile::encodeName(path).constData(), "w+"));
+    if (!fp)
+        fail(QStringLiteral("Не удалось создать файл «%1».").arg(path));
+    writeRecords(fp.get(), fields, next);
+    if (std::fflush(fp.get()) != 0)
+        fail(QStringLiteral("Не удалось записать файл «%1».").arg(path));
 }
 
 } // namespace paradox

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // Paradox tables (.DB files), as the post's tariff archives and the data folders
@@ -50,9 +51,25 @@ struct Table {
 // without one is taken as Windows-1251). Throws UserError saying what is wrong.
 Table readTable(const QByteArray& bytes);
 
+// The fields, code page and record count a table's header states, checked
+// against the bytes; no record is read.
+struct Layout {
+    std::vector<FieldDescriptor> fields;
+    int codePage = 0;
+    qint64 records = 0;
+};
+Layout readLayout(const QByteArray& bytes);
+// Reads the records one by one, in the order of the file, without holding them:
+// row is called with the values of each, as readTable gives them.
+void readRecords(const QByteArray& bytes, const std::function<void(const QVariantList& row)>& row);
+
 // Writes a table of the given fields in code page 1251. Values are taken as for
 // reading; a null QVariant writes an empty field. Throws UserError when a value
 // does not fit its field.
 QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVariantList>& rows);
+// The same into a file, for tables too large to build in memory: next fills the
+// values of each record in turn and returns false after the last.
+void writeTableFile(const QString& path, const std::vector<schema::Field>& fields,
+                    const std::function<bool(QVariantList& row)>& next);
 
 } // namespace paradox

@@ -8,6 +8,9 @@
 // create the tables and to check stored tables against.
 namespace schema {
 
+// The level of the layouts below: the last step of the upgrade chain.
+inline constexpr int kSchemaLevel = 13;
+
 // The databases, each a file in its own folder under the data folder.
 enum class Alias { User, Spo, Dept, Tarify, Out };
 

@@ -447,6 +447,9 @@ void Storage::create(const QString& dataPath) {
     for (const schema::Table& table : schema::allTables())
         for (const QString& statement : schema::createStatements(table))
             storage.exec(statement);
+    // A new store is at the current level: the upgrade chain has nothing to do.
+    for (Alias alias : schema::allAliases())
+        storage.exec(QString("PRAGMA %1.user_version = %2").arg(schema::quoted(schema::schemaName(alias))).arg(schema::kSchemaLevel));
     tx.commit();
 }
 

@@ -37,4 +37,8 @@ bool isHash(const QString& text) {
     return text.startsWith("$argon2id$") && text.size() < crypto_pwhash_STRBYTES;
 }
 
+QString storedForm(const QString& password, const QString& adminPasswordHash) {
+    return verify(adminPasswordHash, password) ? adminPasswordHash : hash(password);
+}
+
 } // namespace passwords

@@ -12,5 +12,9 @@ QString hash(const QString& password);
 bool verify(const QString& storedHash, const QString& password);
 // True when text has the form of a stored hash.
 bool isHash(const QString& text);
+// The value a user table stores for a password: the administrator's stored hash
+// itself when the password is the administrator's (that hash marks the
+// administrator's rights row), else a hash of its own.
+QString storedForm(const QString& password, const QString& adminPasswordHash);
 
 } // namespace passwords

@@ -1,0 +1,565 @@
+#include "documents/legacy_import.h"
+
+#include "core/errors.h"
+#include "core/paradox_table.h"
+#include "core/schema.h"
+#include "core/schema_upgrade.h"
+#include "core/storage.h"
+#include "users/passwords.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTime>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+using schema::Alias;
+
+namespace legacy_import {
+namespace {
+
+// Marks a folder as one this import builds, so that a leftover of a killed run is
+// recognised and removed, and nothing else ever is.
+const QString kStagingMark = QStringLiteral(".tarvella-import");
+const QString kReportFile = QStringLiteral("import-report.txt");
+
+// The rights the old program's other passwords gave: the day's work. The store
+// enforces them for every imported rights row but the administrator's.
+struct Rule {
+    const char* base;
+    const char* table;
+    bool read, write;
+};
+const Rule kDailyWorkRules[] = {
+    {"Spo", "*", true, false},  {"Spo", "KLIENT", true, true}, {"Dept", "*", true, true},
+    {"Tarify", "*", true, false}, {"Out", "*", true, true},
+};
+
+// The tables the upgrade chain brings from older layouts: they are created at the
+// layout found in the file and left to the chain.
+bool upgradedByChain(const schema::Table& t) {
+    static const QStringList spo{"FIRM_N", "KLIENT"}, dept{"Spo", "List", "Temp"};
+    return (t.alias == Alias::Spo && spo.contains(t.name)) || (t.alias == Alias::Dept && dept.contains(t.name)) ||
+           (t.alias == Alias::Tarify && t.name == "Vpo");
+}
+
+// The legacy folder of an alias.
+QString legacyFolderName(Alias alias) {
+    return alias == Alias::User ? QStringLiteral("main") : schema::folderName(alias);
+}
+
+// An entry of a folder by name, whatever the case of its letters; empty when none.
+QString entryIgnoringCase(const QString& folder, const QString& name, QDir::Filters filters) {
+    for (const QFileInfo& f : QDir(folder).entryInfoList(filters | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (f.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.absoluteFilePath();
+    return {};
+}
+
+int legacyLevel(const QString& folder, Report& report) {
+    const QStringList inis = QDir(folder).entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files);
+    if (inis.size() > 1)
+        throw UserError(QStringLiteral("В папке «%1» несколько файлов настроек (%2): неясно, какой из них прежней "
+                                       "программы.")
+                            .arg(QDir::toNativeSeparators(folder), inis.join(", ")));
+    if (inis.isEmpty()) {
+        report.notes << QStringLiteral("Файла настроек нет: уровень таблиц принят равным 2, таблицы проверены по их "
+                                       "полям.");
+        return 2;
+    }
+    QSettings ini(QDir(folder).filePath(inis.first()), QSettings::IniFormat);
+    const QString update = ini.value("Update/Update").toString().trimmed();
+    if (update.isEmpty())
+        return 0;
+    bool ok = false;
+    const int level = update.toInt(&ok);
+    if (!ok)
+        throw UserError(QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
+                            .arg(inis.first(), update));
+    return level;
+}
+
+schema::FieldType fieldTypeOf(const paradox::FieldDescriptor& f) {
+    switch (f.type) {
+    case paradox::Alpha: return schema::FieldType::Alpha;
+    case paradox::Short: return schema::FieldType::Short;
+    case paradox::Long: return schema::FieldType::Long;
+    case paradox::AutoInc: return schema::FieldType::AutoInc;
+    case paradox::Logical: return schema::FieldType::Logical;
+    case paradox::Date: return schema::FieldType::Date;
+    case paradox::Time: return schema::FieldType::Time;
+    default: return schema::FieldType::Number;
+    }
+}
+
+// The layout a file holds, under the table's name.
+schema::Table foundLayout(const schema::Table& current, const paradox::Layout& layout) {
+    schema::Table t{current.alias, current.name, {}, {}, current.description};
+    for (const paradox::FieldDescriptor& f : layout.fields) {
+        schema::Field field{f.name, fieldTypeOf(f), 0, 0, {}, true};
+        if (field.type == schema::FieldType::Alpha)
+            field.width = f.length;
+        t.fields.push_back(field);
+    }
+    return t;
+}
+
+bool sameFields(const schema::Table& a, const schema::Table& b) {
+    if (a.fields.size() != b.fields.size())
+        return false;
+    for (size_t k = 0; k < a.fields.size(); ++k)
+        if (a.fields[k].name != b.fields[k].name || a.fields[k].type != b.fields[k].type ||
+            a.fields[k].width != b.fields[k].width)
+            return false;
+    return true;
+}
+
+bool isPasswordField(const schema::Table& table, const QString& field) {
+    return table.alias == Alias::User && (field == "Password" || field == "Passwird_soft");
+}
+
+// A prepared statement of the store's connection, finalised when it goes.
+struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    Statement(sqlite3* db, const QString& sql) {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            throw UserError(Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    ~Statement() { sqlite3_finalize(statement); }
+};
+
+void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: sqlite3_bind_null(statement, index); break;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::Int: sqlite3_bind_int(statement, index, value.toInt()); break;
+    case QMetaType::Bool: sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0); break;
+    case QMetaType::Double: sqlite3_bind_double(statement, index, value.toDouble()); break;
+    case QMetaType::QDate: {
+        const QByteArray text = value.toDate().toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QTime: {
+        const QByteArray text = value.toTime().toString("hh:mm:ss").toLatin1();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: sqlite3_bind_null(statement, index); break;
+    }
+}
+
+// Everything the import has to know about one table while it runs.
+struct Job {
+    const schema::Table* current = nullptr;
+    QString path; // the file; empty when there is none
+    qsizetype line = -1; // its line of the report
+    schema::Table created; // the layout the table is created with in the new store
+    QStringList indexes;   // created once the rows are in
+    std::vector<int> columns;     // the file's field of each field filled
+    std::vector<bool> passwords;  // which of them hold a password
+    bool recreatedEmpty = false; // the chain recreates it without its rows
+};
+
+class Importer {
+public:
+    Importer(QString legacyFolder, QString target, QString adminHash, Progress progress)
+        : m_folder(std::move(legacyFolder)), m_target(QDir::cleanPath(std::move(target))),
+          m_adminHash(std::move(adminHash)), m_progress(std::move(progress)) {}
+
+    Report run() {
+        m_report.folder = QDir::toNativeSeparators(m_folder);
+        locate();
+        QFileInfo target(m_target);
+        if (target.isSymLink())
+            throw UserError(QStringLiteral("Папка данных «%1» — символьная ссылка.").arg(m_target));
+        m_staging = target.absolutePath() + "/." + target.fileName() + ".import";
+        removeLeftover();
+        try {
+            build();
+            place();
+        } catch (...) {
+            QDir(m_staging).removeRecursively();
+            throw;
+        }
+        return m_report;
+    }
+
+    Report& report() { return m_report; }
+    TableReport& report(const Job& job) { return m_report.tables[job.line]; }
+
+private:
+    void step(const QString& stage, int percent) {
+        if (m_progress)
+            m_progress(stage, percent);
+    }
+
+    void locate() {
+        if (!QFileInfo(m_folder).isDir())
+            throw UserError(QStringLiteral("Папка «%1» не найдена.").arg(QDir::toNativeSeparators(m_folder)));
+        m_data = entryIgnoringCase(m_folder, "Data", QDir::Dirs);
+        if (m_data.isEmpty())
+            throw UserError(QStringLiteral("В папке «%1» нет папки Data с таблицами прежней программы.")
+                                .arg(QDir::toNativeSeparators(m_folder)));
+        for (const char* name : {"main", "work"})
+            if (entryIgnoringCase(m_data, name, QDir::Dirs).isEmpty())
+                throw UserError(QStringLiteral("В папке «%1» нет папки %2.").arg(QDir::toNativeSeparators(m_data), name));
+        m_report.level = legacyLevel(m_folder, m_report);
+    }
+
+    void removeLeftover() {
+        if (!QFileInfo::exists(m_staging))
+            return;
+        if (!QFileInfo::exists(QDir(m_staging).filePath(kStagingMark)))
+            throw UserError(QStringLiteral("Папка «%1» мешает переносу: уберите её.").arg(m_staging));
+        QDir(m_staging).removeRecursively();
+    }
+
+    void build() {
+        step(QStringLiteral("Подготовка новой базы данных"), 0);
+        Storage::create(m_staging);
+        QFile mark(QDir(m_staging).filePath(kStagingMark));
+        if (!mark.open(QIODevice::WriteOnly))
+            throw UserError(QStringLiteral("Не удалось создать «%1».").arg(mark.fileName()));
+        mark.close();
+        {
+            Storage storage;
+            storage.openAll(m_staging);
+            // The new store is thrown away on any failure, so it is filled without
+            // waiting for the disk; it is made durable before it takes its place.
+            for (Alias alias : schema::allAliases())
+                storage.exec(QString("PRAGMA %1.synchronous = OFF").arg(schema::quoted(schema::schemaName(alias))));
+            planJobs();
+            load(storage);
+            upgrade(storage);
+            verify(storage);
+            for (Alias alias : schema::allAliases()) {
+                const QString name = schema::quoted(schema::schemaName(alias));
+                storage.exec(QString("PRAGMA %1.synchronous = FULL").arg(name));
+                storage.exec(QString("PRAGMA %1.wal_checkpoint(TRUNCATE)").arg(name));
+            }
+        }
+        writeReportFile();
+    }
+
+    void planJobs() {
+        QSet<QString> known;
+        for (const schema::Table& table : schema::allTables()) {
+            if (table.alias == Alias::User && table.name == "User_rights")
+                continue;
+            const QString folderName = legacyFolderName(table.alias);
+            const QString folder = entryIgnoringCase(m_data, folderName, QDir::Dirs);
+            TableReport line;
+            line.table = table.name + " (" + schema::schemaName(table.alias) + ")";
+            if (table.alias == Alias::Out) {
+                line.notes << QStringLiteral("промежуточная таблица Spo.dbf создана пустой");
+                m_report.tables << line;
+                continue;
+            }
+            Job job;
+            job.current = &table;
+            job.path = folder.isEmpty() ? QString() : entryIgnoringCase(folder, table.name + ".db", QDir::Files);
+            if (job.path.isEmpty()) {
+                line.notes << QStringLiteral("файла таблицы нет: таблица создана пустой");
+                m_report.tables << line;
+                continue;
+            }
+            known << QFileInfo(job.path).absoluteFilePath();
+            line.file = folderName + '/' + QFileInfo(job.path).fileName();
+            job.line = m_report.tables.size();
+            m_report.tables << line;
+            m_jobs.push_back(job);
+        }
+        for (const char* name : {"main", "work", "tarify"}) {
+            const QString folder = entryIgnoringCase(m_data, name, QDir::Dirs);
+            if (folder.isEmpty()) {
+                m_report.notes << QStringLiteral("Папки %1 нет: её таблицы созданы пустыми.").arg(name);
+                continue;
+            }
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
+                if (f.suffix().compare("db", Qt::CaseInsensitive) == 0 && !known.contains(f.absoluteFilePath()))
+                    m_report.notes << QStringLiteral("%1/%2: таблица не из этой программы, пропущена.")
+                                          .arg(name, f.fileName());
+        }
+    }
+
+    // The file's bytes, mapped rather than read: the old installation is never opened for writing.
+    QByteArray mapped(QFile& file) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw UserError(QStringLiteral("не удалось прочитать файл"));
+        if (file.size() == 0)
+            return {};
+        uchar* bytes = file.map(0, file.size());
+        if (!bytes)
+            throw UserError(QStringLiteral("не удалось прочитать файл"));
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(file.size()));
+    }
+
+    void load(Storage& storage) {
+        qint64 totalBytes = 0, doneBytes = 0;
+        for (const Job& job : m_jobs)
+            totalBytes += QFileInfo(job.path).size();
+        Storage::Transaction transaction(storage);
+        for (Job& job : m_jobs) {
+            step(QStringLiteral("Перенос таблицы %1").arg(report(job).file), int(70 * doneBytes / qMax<qint64>(1, totalBytes)));
+            try {
+                loadTable(storage, job);
+            } catch (const UserError& e) {
+                report(job).notes << QStringLiteral("ошибка: %1").arg(e.message());
+                throw UserError(QStringLiteral("таблица %1: %2").arg(report(job).file, e.message()));
+            }
+            doneBytes += QFileInfo(job.path).size();
+        }
+        addRightsRules(storage);
+        // The chain starts from the level of the old installation.
+        for (Alias alias : schema::allAliases())
+            storage.exec(QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
+        transaction.commit();
+    }
+
+    void loadTable(Storage& storage, Job& job) {
+        QFile file(job.path);
+        const QByteArray bytes = mapped(file);
+        const paradox::Layout layout = paradox::readLayout(bytes);
+        const schema::Table& current = *job.current;
+        const schema::Table found = foundLayout(current, layout);
+        // A table of the chain at an older layout keeps that layout until the chain
+        // brings it on; every other table gets the current one and the fields it shares
+        // with the file.
+        job.created = upgradedByChain(current) && !sameFields(found, current) ? found : current;
+        QStringList statements = schema::createStatements(job.created);
+        storage.exec("DROP TABLE " + current.qualifiedName());
+        storage.exec(statements.takeFirst());
+        job.indexes = statements;
+        if (current.name == "Temp" && current.alias == Alias::Dept)
+            job.recreatedEmpty = m_report.level < 7 &&
+                                 schema_upgrade::olderThan(storage, schema_upgrade::layoutAt(current, 7));
+
+        QStringList names, marks, skipped;
+        for (const schema::Field& f : job.created.fields) {
+            int column = -1;
+            for (size_t k = 0; k < layout.fields.size() && column < 0; ++k)
+                if (layout.fields[k].name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    column = int(k);
+            if (column < 0)
+                continue;
+            job.columns.push_back(column);
+            job.passwords.push_back(isPasswordField(current, f.name));
+            names << schema::quoted(f.name);
+            marks << "?";
+        }
+        for (const paradox::FieldDescriptor& f : layout.fields)
+            if (!current.field(f.name))
+                skipped << f.name;
+        if (!skipped.isEmpty())
+            report(job).notes << QStringLiteral("поля %1 не перенесены: в таблицах этой версии их нет")
+                                     .arg(skipped.join(", "));
+        if (names.isEmpty()) {
+            paradox::readRecords(bytes, [&](const QVariantList&) { ++report(job).read; });
+        } else {
+            sqlite3* db = storage.handle();
+            Statement insert(db, QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(current.qualifiedName(), names.join(", "), marks.join(", ")));
+            paradox::readRecords(bytes, [&](const QVariantList& row) {
+                ++report(job).read;
+                for (size_t k = 0; k < job.columns.size(); ++k) {
+                    const QVariant& value = row[job.columns[k]];
+                    if (job.passwords[k] && !value.isNull())
+                        bind(insert.statement, int(k) + 1, passwords::storedForm(value.toString(), m_adminHash));
+                    else
+                        bind(insert.statement, int(k) + 1, value);
+                }
+                const int status = sqlite3_step(insert.statement);
+                sqlite3_reset(insert.statement);
+                if (status != SQLITE_DONE)
+                    throw UserError(QStringLiteral("запись %1: %2")
+                                        .arg(report(job).read)
+                                        .arg(Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db)))));
+            });
+        }
+        for (const QString& statement : job.indexes)
+            storage.exec(statement);
+    }
+
+    void addRightsRules(Storage& storage) {
+        QSqlQuery rows = storage.exec("SELECT N_u, Password FROM main.\"User\" ORDER BY N_u");
+        QList<int> codes;
+        while (rows.next())
+            if (rows.value(1).toString() != m_adminHash)
+                codes << rows.value(0).toInt();
+        for (int code : codes)
+            for (const Rule& rule : kDailyWorkRules)
+                storage.exec("INSERT INTO main.User_rights (N_u, Base, Table_name, Can_read, Can_write) "
+                             "VALUES (?, ?, ?, ?, ?)",
+                             {code, rule.base, rule.table, rule.read ? 1 : 0, rule.write ? 1 : 0});
+        if (!codes.isEmpty())
+            m_report.notes << QStringLiteral("Права, кроме администраторских, получили доступ повседневной работы: "
+                                             "справочники и тарифы для чтения, клиенты, списки, отправления и "
+                                             "реестр для изменения (User_rights).");
+    }
+
+    void upgrade(Storage& storage) {
+        step(QStringLiteral("Обновление таблиц до уровня %1").arg(schema::kSchemaLevel), 75);
+        schema_upgrade::Options options;
+        options.recordedLevel = m_report.level;
+        schema_upgrade::run(storage, options);
+        // What the chain leaves but the current layouts differ in (keys, the case of
+        // a name) is brought to them the same way.
+        Storage::Transaction transaction(storage);
+        for (const schema::Table& table : schema::allTables())
+            if (!storage.checkLayout(table, true).isEmpty())
+                schema_upgrade::rebuild(storage, table);
+        transaction.commit();
+    }
+
+    void verify(Storage& storage) {
+        step(QStringLiteral("Проверка новой базы данных"), 90);
+        QStringList problems;
+        for (const schema::Table& table : schema::allTables())
+            problems << storage.checkLayout(table, true);
+        for (Job& job : m_jobs) {
+            report(job).stored = storage.scalar("SELECT count(*) FROM " + job.current->qualifiedName()).toLongLong();
+            const qint64 expected = job.recreatedEmpty ? 0 : report(job).read;
+            if (job.recreatedEmpty && report(job).read > 0)
+                report(job).notes << QStringLiteral("промежуточная таблица: обновление до уровня 7 создаёт её "
+                                                    "заново, без строк");
+            if (report(job).stored != expected)
+                problems << QStringLiteral("%1: прочитано строк %2, сохранено %3.")
+                                .arg(report(job).table)
+                                .arg(report(job).read)
+                                .arg(report(job).stored);
+        }
+        for (Alias alias : schema::allAliases()) {
+            QSqlQuery q = storage.exec(
+                QString("PRAGMA %1.integrity_check").arg(schema::quoted(schema::schemaName(alias))));
+            while (q.next())
+                if (q.value(0).toString() != "ok")
+                    problems << schema::schemaName(alias) + ": " + q.value(0).toString();
+        }
+        if (!problems.isEmpty())
+            throw UserError(QStringLiteral("новая база данных не прошла проверку: %1").arg(problems.join(' ')));
+    }
+
+    void writeReportFile() {
+        QFile file(QDir(m_staging).filePath(kReportFile));
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_report.text().toUtf8()) < 0 || !file.flush())
+            throw UserError(QStringLiteral("Не удалось записать отчёт «%1».").arg(file.fileName()));
+    }
+
+    // The files of the target that are not its stores go with the new store: hard
+    // links where the file system allows, copies otherwise.
+    void carryOtherFiles() {
+        QDirIterator it(m_target, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            const QString relative = QDir(m_target).relativeFilePath(info.filePath());
+            const QString to = QDir(m_staging).filePath(relative);
+            if (info.isSymLink()) {
+                m_report.notes << QStringLiteral("%1: символьная ссылка, не перенесена.").arg(relative);
+                continue;
+            }
+            if (info.isDir()) {
+                QDir().mkpath(to);
+                continue;
+            }
+            if (info.fileName().contains(".sqlite") || QFileInfo::exists(to))
+                continue;
+            if (::link(QFile::encodeName(info.filePath()).constData(), QFile::encodeName(to).constData()) != 0 &&
+                !QFile::copy(info.filePath(), to))
+                throw UserError(QStringLiteral("Не удалось перенести файл «%1».").arg(info.filePath()));
+        }
+    }
+
+    void syncFolder(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    // One step puts the new store in place: the two folders are exchanged at once,
+    // so that a kill leaves either the old data folder or the new one, never a mix.
+    void place() {
+        step(QStringLiteral("Замена таблиц"), 97);
+        QFile::remove(QDir(m_staging).filePath(kStagingMark));
+        const QString parent = QFileInfo(m_target).absolutePath();
+        if (!QFileInfo::exists(m_target)) {
+            if (!QDir().rename(m_staging, m_target))
+                throw UserError(QStringLiteral("Не удалось переименовать «%1» в «%2».").arg(m_staging, m_target));
+            syncFolder(parent);
+            return;
+        }
+        carryOtherFiles();
+        syncFolder(m_staging);
+        const QString kept = m_target + ".before-import-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+        const QByteArray staging = QFile::encodeName(m_staging), target = QFile::encodeName(m_target);
+        if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+            syncFolder(parent);
+            QDir().rename(m_staging, kept);
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without the exchange: two renames, the old folder first.
+            if (!QDir().rename(m_target, kept) || !QDir().rename(m_staging, m_target))
+                throw UserError(QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
+        } else {
+            throw UserError(QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
+        }
+        syncFolder(parent);
+        m_report.notes << QStringLiteral("Прежние таблицы папки данных сохранены в «%1».")
+                              .arg(QDir::toNativeSeparators(kept));
+        step(QStringLiteral("Готово"), 100);
+    }
+
+    QString m_folder, m_target, m_adminHash;
+    Progress m_progress;
+    QString m_data, m_staging;
+    Report m_report;
+    std::vector<Job> m_jobs;
+};
+
+} // namespace
+
+QString Report::text() const {
+    QString text = QStringLiteral("Перенос данных из «%1», уровень таблиц %2.\n").arg(folder).arg(level);
+    for (const TableReport& t : tables) {
+        text += QStringLiteral("%1 — %2: прочитано %3, сохранено %4")
+                    .arg(t.file.isEmpty() ? QStringLiteral("(нет файла)") : t.file, t.table)
+                    .arg(t.read)
+                    .arg(t.stored);
+        if (!t.notes.isEmpty())
+            text += "; " + t.notes.join("; ");
+        text += ".\n";
+    }
+    for (const QString& note : notes)
+        text += note + '\n';
+    return text;
+}
+
+Report importLegacy(const QString& legacyFolder, const QString& targetDataPath, const QString& adminPasswordHash,
+                    const Progress& progress) {
+    Importer importer(legacyFolder, targetDataPath, adminPasswordHash, progress);
+    try {
+        return importer.run();
+    } catch (const UserError& e) {
+        throw UserError(QStringLiteral("Перенос данных не выполнен, папка данных не изменена: %1\n\n%2")
+                            .arg(e.message(), importer.report().text()));
+    }
+}
+
+} // namespace legacy_import
