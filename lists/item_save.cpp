@@ -5,6 +5,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
+#include "documents/item_identifiers.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
 
@@ -65,7 +66,7 @@ qint64 write(Storage& storage, const ItemRecord& item) {
 } // namespace
 
 qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list, ItemRecord& record,
-               const EnteredItem& entered) {
+               const EnteredItem& entered, QString* warning) {
     ItemRecord item = record;
     QVariantMap& fields = item.fields;
     std::visit([&fields](const ClientBaseEntry& entry) { completeFromClientBase(fields, entry); }, entered);
@@ -80,9 +81,15 @@ qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list,
     fields.insert("Mkat", session.senderKind);
 
     Storage::Transaction transaction(storage);
+    QString identifier = fields.value("Sjarlik").toString();
+    const QString rangeWarning = identifyItem(storage, identifier, item.I_nom);
+    if (!identifier.isEmpty())
+        fields.insert("Sjarlik", identifier);
     item.I_nom = write(storage, item);
     SumList(storage, list.List);
     transaction.commit();
+    if (warning)
+        *warning = rangeWarning;
     record = item;
     return item.I_nom;
 }
