@@ -139,8 +139,12 @@ bool EnvelopePainter::paintAll(QPainter& painter, QPagedPaintDevice& device, con
     return true;
 }
 
-void saveEnvelopesPdf(const EnvelopePainter& envelopePainter, const QList<Envelope>& envelopes, const QString& path,
-                      const QString& title, const EnvelopePainter::Progress& progress) {
+namespace {
+
+// Writes sheets of the painter's format into a PDF file, replaced only when
+// paint returns true.
+void writePdf(const EnvelopePainter& envelopePainter, const QString& path, const QString& title,
+              const std::function<bool(QPainter&, QPdfWriter&)>& paint) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw UserError(fileWriteError(path, file.errorString()));
@@ -152,11 +156,27 @@ void saveEnvelopesPdf(const EnvelopePainter& envelopePainter, const QList<Envelo
         QPainter painter;
         if (!painter.begin(&writer))
             throw UserError(fileWriteError(path, file.errorString()));
-        const bool complete = envelopePainter.paintAll(painter, writer, envelopes, progress);
+        const bool complete = paint(painter, writer);
         painter.end();
         if (!complete)
             return; // the unfinished file is discarded
     }
     if (!file.commit())
         throw UserError(fileWriteError(path, file.errorString()));
+}
+
+} // namespace
+
+void saveEnvelopesPdf(const EnvelopePainter& envelopePainter, const QList<Envelope>& envelopes, const QString& path,
+                      const QString& title, const EnvelopePainter::Progress& progress) {
+    writePdf(envelopePainter, path, title, [&](QPainter& painter, QPdfWriter& writer) {
+        return envelopePainter.paintAll(painter, writer, envelopes, progress);
+    });
+}
+
+void saveCalibrationPdf(const EnvelopePainter& envelopePainter, const QString& path) {
+    writePdf(envelopePainter, path, QStringLiteral("Калибровка принтера"), [&](QPainter& painter, QPdfWriter&) {
+        envelopePainter.paintCalibration(painter);
+        return true;
+    });
 }

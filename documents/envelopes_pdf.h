@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/envelope_calibration.h"
 #include "documents/envelopes.h"
 
 #include <QFont>
@@ -12,17 +13,6 @@ class QPainter;
 
 // Envelopes on sheets of paper or of a PDF file. Needs Qt's painting only, no
 // window library, so that the command-line tool writes the same PDF.
-
-// How far a printer puts its print off the place asked for, for one envelope
-// format: the print is moved by the offsets and stretched by the scale around the
-// sheet's top left corner.
-struct EnvelopeCalibration {
-    double dx = 0;    // millimetres to the right
-    double dy = 0;    // millimetres down
-    double scale = 1; // 1 prints true to size
-
-    bool operator==(const EnvelopeCalibration&) const = default;
-};
 
 // Paints envelopes of one format: each text turned to read upwards in its column,
 // the item identifier as a Code 128 bar code with its text below.
@@ -67,3 +57,6 @@ private:
 // work leaves the file as it was. Throws UserError.
 void saveEnvelopesPdf(const EnvelopePainter& painter, const QList<Envelope>& envelopes, const QString& path,
                       const QString& title, const EnvelopePainter::Progress& progress = {});
+
+// Writes the calibration sheet of the painter's format into a PDF file. Throws UserError.
+void saveCalibrationPdf(const EnvelopePainter& painter, const QString& path);
