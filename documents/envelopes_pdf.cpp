@@ -40,8 +40,11 @@ QPageLayout EnvelopePainter::pageLayout() const {
 
 void EnvelopePainter::begin(QPainter& painter) const {
     m_unitsPerMm = painter.device()->logicalDpiX() / kMmPerInch;
-    painter.translate(m_calibration.dx * m_unitsPerMm, m_calibration.dy * m_unitsPerMm);
-    painter.scale(m_calibration.scale, m_calibration.scale);
+    // An uncalibrated printer keeps the plain transform, which is the cheapest to paint with.
+    if (m_calibration != EnvelopeCalibration{}) {
+        painter.translate(m_calibration.dx * m_unitsPerMm, m_calibration.dy * m_unitsPerMm);
+        painter.scale(m_calibration.scale, m_calibration.scale);
+    }
     painter.setPen(Qt::black);
 }
 
@@ -74,7 +77,7 @@ void EnvelopePainter::paintText(QPainter& painter, EnvelopeText text, const QStr
     painter.translate(box.left(), box.bottom());
     painter.rotate(-90);
     painter.setFont(m_fonts[size_t(text)]);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | (place.grows ? Qt::TextDontClip : 0);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | (place.grows ? Qt::TextDontClip : 0);
     painter.drawText(QRectF(0, 0, box.height(), box.width()), flags, value);
     painter.restore();
 }
