@@ -14,6 +14,7 @@
 #include "users/user_card.h"
 #include "documents/document_dialogs.h"
 #include "documents/legacy_import_dialog.h"
+#include "documents/identifier_ranges_window.h"
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
 #include "tariffs/contract_tariff_window.h"
@@ -141,6 +142,8 @@ void TForm1::buildMenus() {
     connect(addAction(m_adminMenu, "N7", "Тарифы", true), &QAction::triggered, this, &TForm1::N7Click);
     connect(addAction(m_adminMenu, "importLegacyAction", "Перенос данных прежней программы", true),
             &QAction::triggered, this, &TForm1::importLegacy);
+    connect(addAction(m_adminMenu, "identifierRangesAction", "Номера отправлений (ШПИ)", true),
+            &QAction::triggered, this, &TForm1::showIdentifierRanges);
     connect(addAction(program, "N5", "Выход", true), &QAction::triggered, this, &TForm1::N5Click);
 
     QMenu* reference = bar->addMenu("НСИ");
@@ -174,7 +177,7 @@ void TForm1::buildMenus() {
     const std::tuple<const char*, const char*, void (TForm1::*)()> popup2[] = {
         {"N26", "Расчет списка", &TForm1::N26Click},
         {"N27", "Печать списка", &TForm1::N27Click},
-        {"N17", "Печать конвертов", &TForm1::commandNotAvailable},
+        {"N17", "Печать конвертов", &TForm1::N17Click},
         {"N22", "Выгрузить", &TForm1::N22Click},
         {"N8", "Архивация", &TForm1::N8Click}};
     for (auto [name, caption, handler] : popup2)
@@ -562,6 +565,16 @@ void TForm1::N26Click() {
 
 void TForm1::N27Click() {
     document_commands::printList(this, m_storage, m_messenger, m_currentList.rowId, m_currentList.list);
+}
+
+void TForm1::N17Click() {
+    document_commands::printEnvelopes(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId,
+                                      m_currentList.list, m_items->rowId(m_grids[3]->currentIndex().row()));
+}
+
+void TForm1::showIdentifierRanges() {
+    IdentifierRangesWindow window(m_storage, m_messenger, this);
+    window.exec();
 }
 
 void TForm1::N22Click() {

@@ -77,9 +77,11 @@ public slots:
     void N20Click(); // delete the current list's items, the empty list, or the current item
     void N26Click(); // recalculate the current list
     void N27Click(); // print the current list's dispatch list
+    void N17Click(); // print envelopes for the current list's items
     void N22Click(); // export the current list as a registry
     void N8Click();  // archive all lists and empty the lists and items tables
     void N7Click();  // tariffs view
+    void showIdentifierRanges(); // the post's ranges of item identifiers (administrator)
     void N29Click(); // load a tariff archive
     void N23Click(); // contract tariff of the selected kind
     void N5Click();  // end the program

@@ -38,6 +38,7 @@ struct CommandLine {
     const CliCommand* command = nullptr;
     QStringList arguments;
     QString option, optionValue;
+    QMap<QString, QString> options;
     bool confirmed = false;
 };
 
@@ -70,6 +71,15 @@ void parseCommandWords(QStringList words, CommandLine& line) {
             line.confirmed = true;
             continue;
         }
+        auto further = std::find_if(c.options.begin(), c.options.end(), [&](const CliOption& o) { return o.name == word; });
+        if (further != c.options.end()) {
+            if (line.options.contains(word))
+                throw UsageError{QStringLiteral("Параметр %1 указан дважды.").arg(word), &c};
+            if (!further->value.isEmpty() && words.isEmpty())
+                throw UsageError{QStringLiteral("После %1 нужно значение.").arg(word), &c};
+            line.options.insert(word, further->value.isEmpty() ? QString() : words.takeFirst());
+            continue;
+        }
         auto option = std::find_if(c.choice.begin(), c.choice.end(), [&](const CliOption& o) { return o.name == word; });
         if (option == c.choice.end())
             throw UsageError{c.choice.isEmpty() && c.confirmation.isEmpty()
@@ -91,6 +101,9 @@ void parseCommandWords(QStringList words, CommandLine& line) {
                              .arg(c.arguments.size())
                              .arg(line.arguments.size()),
                          &c};
+    for (const CliOption& o : c.options)
+        if (o.required && !line.options.contains(o.name))
+            throw UsageError{QStringLiteral("Не указан параметр %1.").arg(o.name), &c};
     if (!c.choice.isEmpty() && line.option.isEmpty())
         throw UsageError{QStringLiteral("Не указан параметр %1.").arg(optionNames(c)), &c};
     if (!c.confirmation.isEmpty() && !line.confirmed)
@@ -165,7 +178,7 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
     loadOrganisationSettings(storage, session);
 
     line.command->handler(
-        CliCall{storage, session, *who, context, line.arguments, line.option, line.optionValue, out});
+        CliCall{storage, session, *who, context, line.arguments, line.option, line.optionValue, out, line.options});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <functional>
 
 class QTextStream;
+struct Envelope;
+struct EnvelopeFormat;
 
 // The command-line tool for unattended work: the same operations as the windows,
 // with the same results, for scripts and for support staff.
@@ -15,6 +17,9 @@ struct CliContext {
     std::function<QString()> askPassword; // a prompt without echo; empty when there is no terminal
     // Writes the pages of a dispatch list as a PDF file (pages, path, title).
     std::function<void(const QList<QStringList>&, const QString&, const QString&)> writePdf;
+    // Writes envelopes of a format as a PDF file (format, font family, envelopes, path, title).
+    std::function<void(const EnvelopeFormat&, const QString&, const QList<Envelope>&, const QString&, const QString&)>
+        writeEnvelopesPdf;
 };
 
 // Runs one command line (without the program name); returns the exit status.

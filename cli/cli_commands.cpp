@@ -11,6 +11,7 @@
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
 #include "documents/legacy_import.h"
+#include "documents/envelopes.h"
 #include "documents/file_writing.h"
 #include "documents/registry_export.h"
 #include "lists/list_commands.h"
@@ -84,6 +85,31 @@ void print(const CliCall& call) {
         call.context.writePdf(pages, call.optionValue, QStringLiteral("Список %1").arg(call.arguments[0]));
 }
 
+// Envelopes of a list, or of its item of the number given, as text or as PDF.
+void envelopes(const CliCall& call) {
+    requireTargetOutside(call.optionValue, call.session.DataPath);
+    const LoadedEnvelopeLayout loaded = loadEnvelopeLayout(call.session.DataPath);
+    if (!loaded.problem.isEmpty())
+        call.out << loaded.problem << '\n';
+    const EnvelopeFormat& format = loaded.layout.format(call.options.value("--format"));
+    EnvelopeRequest request{.listRowId = listRow(call), .sender = call.options.contains("--sender")};
+    if (call.options.contains("--item")) {
+        bool ok = false;
+        request.Nom = call.options.value("--item").toInt(&ok);
+        if (!ok)
+            throw UserError(QStringLiteral("«%1» — не номер отправления.").arg(call.options.value("--item")));
+    }
+    const QList<Envelope> envelopes = composeEnvelopes(call.storage, request);
+    if (call.option == "--text")
+        writeFileSafely(call.optionValue, envelopesText(format, loaded.layout.fontFamily, envelopes));
+    else if (!call.context.writeEnvelopesPdf)
+        throw UserError("Запись PDF недоступна.");
+    else
+        call.context.writeEnvelopesPdf(format, loaded.layout.fontFamily, envelopes, call.optionValue,
+                                       QStringLiteral("Конверты, список %1").arg(call.arguments[0]));
+    call.out << QStringLiteral("Конвертов: %1.").arg(envelopes.size()) << '\n';
+}
+
 void exportRegistry(const CliCall& call) {
     registry::exportRegistry(call.storage, listRow(call), call.session.DataPath, call.arguments[1]);
 }
@@ -147,11 +173,15 @@ void importLegacy(const CliCall& call) {
 QString CliCommand::synopsis() const {
     QStringList words{name};
     words << arguments;
-    QStringList options;
+    for (const CliOption& o : options) {
+        const QString option = o.value.isEmpty() ? o.name : o.name + ' ' + o.value;
+        words << (o.required ? option : '[' + option + ']');
+    }
+    QStringList choices;
     for (const CliOption& o : choice)
-        options << (o.value.isEmpty() ? o.name : o.name + ' ' + o.value);
-    if (!options.isEmpty())
-        words << options.join(" | ");
+        choices << (o.value.isEmpty() ? o.name : o.name + ' ' + o.value);
+    if (!choices.isEmpty())
+        words << choices.join(" | ");
     if (!confirmation.isEmpty())
         words << "--yes";
     return words.join(' ');
@@ -176,6 +206,14 @@ const QList<CliCommand>& cliCommands() {
          .choice = {{"--text", "FILE"}, {"--pdf", "FILE"}},
          .description = "the dispatch list as text (Windows-1251, CR LF, a form feed between pages) or as PDF",
          .handler = print},
+        {.name = "envelopes",
+         .arguments = {"LIST"},
+         .choice = {{"--text", "FILE"}, {"--pdf", "FILE"}},
+         .options = {{"--format", "114x162|110x220|158x228", true}, {"--item", "NOM"}, {"--sender", ""}},
+         .description = "envelopes of the list, or of its item NOM, in one format, with the sender's details "
+                        "when --sender is given: as PDF, or as the composed texts with their places and fonts "
+                        "(Windows-1251)",
+         .handler = envelopes},
         {.name = "export",
          .arguments = {"LIST", "ZIP"},
          .description = "the registry: Reestr.csv in the Out folder and the ZIP archive of that folder's "

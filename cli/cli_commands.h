@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,7 @@ struct CliCall {
     QString option;      // the option of the row's choice that was given; empty when it has none
     QString optionValue; // its value; empty for a flag
     QTextStream& out;
+    QMap<QString, QString> options{}; // the row's further options that were given; a flag's value is empty
 };
 
 // A handler prints its result to out and throws UserError when the operation
@@ -37,7 +39,8 @@ enum class CliRights {
 // An option of a command: "--text FILE", or a flag like "--yes" when value is empty.
 struct CliOption {
     QString name;
-    QString value; // the placeholder of its value in the usage
+    QString value;         // the placeholder of its value in the usage
+    bool required = false; // for a further option: it must be given
 };
 
 // One command of the tool. Its usage line, its part of --help and every check of
@@ -46,6 +49,7 @@ struct CliCommand {
     QString name;
     QStringList arguments{};   // placeholders of the positional arguments, in order; all required
     QList<CliOption> choice{}; // exactly one of these options is required; empty: the command takes none
+    QList<CliOption> options{}; // further options, each at most once, beside the choice
     // When set, the command needs --yes, and this is what it tells a caller who left it out.
     QString confirmation{};
     CliRights rights = CliRights::AnyLogin;

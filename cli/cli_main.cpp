@@ -1,6 +1,7 @@
 // tarvella-cli: the operations of Tarvella for scripts, without windows.
 #include "cli/cli.h"
 #include "documents/dispatch_list_pdf.h"
+#include "documents/envelopes_pdf.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     context.passwordFromEnvironment = qEnvironmentVariable("TARVELLA_PASSWORD");
     context.writePdf = [](const QList<QStringList>& pages, const QString& path, const QString& title) {
         saveDispatchListPdf(pages, path, title);
+    };
+    context.writeEnvelopesPdf = [](const EnvelopeFormat& format, const QString& font, const QList<Envelope>& envelopes,
+                                   const QString& path, const QString& title) {
+        saveEnvelopesPdf(EnvelopePainter(format, font), envelopes, path, title);
     };
     if (isatty(STDIN_FILENO))
         context.askPassword = promptPassword;

@@ -32,8 +32,14 @@ constexpr int kOfficialMail = 2;
 
 // Notice kinds (Spo.Uved, Notice.Uved).
 constexpr int kNoNotice = 0;
+constexpr int kSimpleNotice = 1;
 constexpr int kRegisteredNotice = 2; // opens the special marks
 constexpr int kVipNotice = 5;        // the VIP client's notice; free under the VIP special contract
+
+// Special marks (Spo.Pravit).
+constexpr int kNoMark = 0;
+constexpr int kCourtSummons = 1;
+constexpr int kPersonalDelivery = 2;
 
 // Item type (Spo.Tip): how the item came into its list.
 constexpr int kEnteredItem = 2; // entered one by one in an item window

@@ -130,6 +130,13 @@ std::vector<Table> buildTables() {
                     a("TEL_OTPR", 12), a("TEL_POL", 12, "Телефон получателя"), a("EL_ADR", 100)},
                    {},
                    "строка выборки"});
+    // The ranges of item identifiers the post allotted, kept beside the items they
+    // number, so that an identifier is given out in the same transaction as its item.
+    all.push_back({Dept, "Sjarlik_range",
+                   {autoInc("Range_id"), a("Letters", 2, "Буквы"), i("First_no", "Первый номер"),
+                    i("Last_no", "Последний номер"), a("Country", 2, "Страна"), i("Next_no", "Следующий номер")},
+                   {},
+                   "диапазон номеров отправлений"});
 
     // ---- Tarify: tariffs
     all.push_back({Tarify, "Vpo",

@@ -63,11 +63,22 @@ void rebuild(Storage& storage, const schema::Table& table) {
         throw UserError(QStringLiteral("Не удалось перевести таблицу %1 в новый вид: %2").arg(where, problems.join(' ')));
 }
 
+// A table that later versions added to a store that lacks it.
+bool isMissing(Storage& storage, const schema::Table& table) {
+    return storage.scalar("SELECT count(*) FROM " + master(table) + " WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                          {table.name})
+               .toInt() == 0;
+}
+
+bool needsWork(Storage& storage, const schema::Table& table) {
+    return storage.isConnected(table.alias) && (isMissing(storage, table) || callsProgramFunction(storage, table));
+}
+
 } // namespace
 
 bool needsUpgrade(Storage& storage) {
     for (const schema::Table& table : schema::allTables())
-        if (storage.isConnected(table.alias) && callsProgramFunction(storage, table))
+        if (needsWork(storage, table))
             return true;
     return false;
 }
@@ -77,7 +88,10 @@ void upgrade(Storage& storage) {
         return;
     Storage::Transaction transaction(storage);
     for (const schema::Table& table : schema::allTables())
-        if (storage.isConnected(table.alias) && callsProgramFunction(storage, table))
+        if (storage.isConnected(table.alias) && isMissing(storage, table))
+            for (const QString& statement : schema::createStatements(table))
+                storage.exec(statement);
+        else if (needsWork(storage, table))
             rebuild(storage, table);
     transaction.commit();
 }

@@ -6,10 +6,15 @@
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
 #include "documents/dispatch_list_preview.h"
+#include "documents/envelope_calibration_dialog.h"
+#include "documents/envelope_dialog.h"
+#include "documents/envelope_preview.h"
+#include "documents/envelopes.h"
 #include "documents/registry_export.h"
 #include "widgets/wait_cursor.h"
 
 #include <QFileDialog>
+#include <QSettings>
 
 namespace document_commands {
 namespace {
@@ -26,6 +31,36 @@ void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 l
     }))
         return;
     DispatchListPreview preview(pages, QStringLiteral("Список %1").arg(listNumber), messenger, parent);
+    preview.exec();
+}
+
+void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+                    qint64 listRowId, int listNumber, qint64 itemRowId) {
+    // The layout file is read at each command, so that a site's change shows at once.
+    const LoadedEnvelopeLayout loaded = loadEnvelopeLayout(dataPath);
+    if (!loaded.problem.isEmpty())
+        messenger.information(parent, loaded.problem);
+    QSettings settings; // the calibration belongs to this workstation's printer
+    EnvelopeDialog dialog(loaded.layout, parent);
+    QObject::connect(&dialog, &EnvelopeDialog::calibrationRequested, &dialog, [&] {
+        EnvelopeCalibrationDialog calibration(loaded.layout, settings, messenger, &dialog);
+        calibration.exec();
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const EnvelopeFormat& format = loaded.layout.format(dialog.formatId());
+    EnvelopeRequest request{.listRowId = listRowId, .sender = dialog.sender()};
+    if (dialog.selectedOnly())
+        request.itemRowId = itemRowId;
+    QList<Envelope> envelopes;
+    if (!guarded(messenger, parent, [&] {
+        WaitCursor busy;
+        envelopes = composeEnvelopes(storage, request);
+    }))
+        return;
+    EnvelopePreview preview(EnvelopePainter(format, loaded.layout.fontFamily,
+                                            readEnvelopeCalibration(settings, format.id)),
+                            envelopes, QStringLiteral("Конверты, список %1").arg(listNumber), messenger, parent);
     preview.exec();
 }
 

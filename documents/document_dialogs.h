@@ -13,6 +13,12 @@ namespace document_commands {
 // Composes the dispatch list of the list and opens its print preview.
 void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber);
 
+// Asks which envelopes to print, in which format and whether with the sender's
+// details, composes them and opens their print preview. itemRowId is the item
+// selected in the items grid.
+void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+                    qint64 listRowId, int listNumber, qint64 itemRowId);
+
 // Asks where to put the registry archive and exports the list there.
 void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
                 qint64 listRowId);

@@ -723,8 +723,11 @@ bool TForm7::save() {
     const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
     const ClientBaseEntry entry{
         .Pravit = marked ? chosenKey(m_marks) : 0, .vip = m_vip->isChecked(), .client = m_client};
-    if (!guarded(m_messenger, this, [&] { NextSpo(m_storage, m_session, m_list, item, entry); }))
+    QString warning;
+    if (!guarded(m_messenger, this, [&] { NextSpo(m_storage, m_session, m_list, item, entry, &warning); }))
         return false;
+    if (!warning.isEmpty())
+        m_messenger.information(this, warning);
     m_record = item;
     m_storedAny = true;
     return true;

@@ -5,6 +5,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
+#include "documents/item_identifiers.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
 
@@ -38,7 +39,7 @@ std::optional<int> registryCode(Storage& storage, const ListHeader& list) {
 } // namespace
 
 qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list, ItemRecord& record,
-               const EnteredItem& entered) {
+               const EnteredItem& entered, QString* warning) {
     ItemRecord item = record;
     std::visit([&item](const ClientBaseEntry& entry) { completeFromClientBase(item, entry); }, entered);
     item.List = list.List;
@@ -52,9 +53,15 @@ qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list,
     item.Mkat = session.senderKind;
 
     Storage::Transaction transaction(storage);
+    QString identifier = item.Sjarlik.value_or(QString());
+    const QString rangeWarning = identifyItem(storage, identifier, item.I_nom);
+    if (!identifier.isEmpty())
+        item.Sjarlik = identifier;
     item.I_nom = writeItemRecord(storage, item);
     SumList(storage, list.List);
     transaction.commit();
+    if (warning)
+        *warning = rangeWarning;
     record = item;
     return item.I_nom;
 }

@@ -29,5 +29,7 @@ using EnteredItem = std::variant<ClientBaseEntry>;
 // item keeps the number its record holds: a new item the number proposed for it, an edited item its own.
 // Then stores the item, new or changed, and the list's new total together: after any error neither is
 // stored, and record is left as it was. Returns the item's I_nom, which record then holds as well.
+// The item's identifier (Sjarlik) is checked when typed, or given out from the post's ranges for a
+// new item without one; warning, when given, receives what to tell the user about the ranges.
 qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list, ItemRecord& record,
-               const EnteredItem& entered);
+               const EnteredItem& entered, QString* warning = nullptr);

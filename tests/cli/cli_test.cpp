@@ -2,6 +2,7 @@
 #include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
+#include "documents/envelopes.h"
 #include "documents/registry_export.h"
 #include "support/test_data.h"
 
@@ -99,6 +100,40 @@ TEST_F(CliTest, DocumentsAreTheBytesTheWindowsWrite) {
     EXPECT_EQ(read(archive::archiveFolder(data.dataPath()) + '/' + archive::archiveFileName(QDate::currentDate())),
               expectedArchive);
     EXPECT_EQ(storage.scalar("SELECT count(*) FROM Dept.Spo").toInt(), 0);
+}
+
+TEST_F(CliTest, EnvelopesAreTheTextsAndPagesTheWindowsPrint) {
+    const EnvelopeLayout& layout = builtInEnvelopeLayout();
+    QString text = data.root() + "/envelopes.txt";
+    CliRun one = run({"--user", "operator", "envelopes", "7", "--format", "110x220", "--item", "9", "--sender",
+                      "--text", text},
+                     "operator");
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    EXPECT_EQ(one.out, "Конвертов: 1.\n");
+    EXPECT_EQ(read(text), envelopesText(layout.format("110x220"), layout.fontFamily,
+                                        composeEnvelopes(storage, {.listRowId = listRow, .Nom = 9, .sender = true})));
+
+    QString pdf = data.root() + "/envelopes.pdf";
+    CliRun all = run({"--user", "operator", "envelopes", "7", "--format", "158x228", "--pdf", pdf}, "operator");
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    const QByteArray bytes = read(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Count 3")) << "an envelope per item";
+
+    const QString usage = "Использование: tarvella-cli [--data DIR] --user NAME envelopes LIST --format "
+                          "114x162|110x220|158x228 [--item NOM] [--sender] --text FILE | --pdf FILE";
+    CliRun noFormat = run({"--user", "admin", "envelopes", "7", "--text", text});
+    EXPECT_EQ(noFormat.status, 2);
+    EXPECT_EQ(noFormat.err, "Не указан параметр --format.\n" + usage + "\n");
+    CliRun twice = run({"--user", "admin", "envelopes", "7", "--format", "114x162", "--sender", "--sender", "--text", text});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_TRUE(twice.err.startsWith("Параметр --sender указан дважды."));
+    CliRun badFormat = run({"--user", "admin", "envelopes", "7", "--format", "A4", "--text", text});
+    EXPECT_EQ(badFormat.status, 1);
+    EXPECT_TRUE(badFormat.err.contains("Нет формата конверта «A4»")) << badFormat.err.toStdString();
+    CliRun noItem = run({"--user", "admin", "envelopes", "7", "--format", "114x162", "--item", "6", "--text", text});
+    EXPECT_EQ(noItem.status, 1);
+    EXPECT_TRUE(noItem.err.contains("нет отправления № 6")) << noItem.err.toStdString();
 }
 
 TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
