@@ -5,6 +5,7 @@
 #include "users/users.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -102,6 +103,8 @@ private:
     void showCurrentListItems();
     ListViewState listViewState() const;
     void showListChange(const ListViewChange& change);
+    ListViewChange withItemsGridHidden(const ListViewState& state, bool hide,
+                                       const std::function<ListViewChange()>& command);
     void commandNotAvailable();
 
     GridModel* modelFor(SingleGridContent content);

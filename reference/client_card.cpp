@@ -20,9 +20,13 @@
 
 namespace {
 
-// The longest text a client field holds.
+// The longest text a client field takes: what the client base holds and, for the fields a client gives an
+// item, what the item holds too, so that every client the card accepts can become an addressee.
 int clientWidth(const char* field) {
-    return schema::width(schema::Alias::Spo, "KLIENT", field);
+    const int width = schema::width(schema::Alias::Spo, "KLIENT", field);
+    const QString itemField = QString(field) == "Strana" ? QString("To_str") : QString(field);
+    const schema::Field* item = schema::table(schema::Alias::Dept, "Spo").field(itemField);
+    return item ? std::min(width, item->width) : width;
 }
 
 } // namespace
@@ -303,6 +307,13 @@ ClientCard TForm2::card() const {
 }
 
 bool TForm2::KlientPost() {
+    // A client is known by its surname (or an organisation's name) first: a card without one is not a client,
+    // whatever clients the base holds.
+    if (m_surname->text().trimmed().isEmpty()) {
+        m_messenger.information(this, reference_messages::kSurnameMissing);
+        m_surname->setFocus();
+        return false;
+    }
     // The phone is checked when the user leaves it; a click on a button must not
     // store a phone that was typed and never left.
     if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
