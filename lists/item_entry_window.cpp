@@ -648,10 +648,15 @@ void TForm7::cashOnDeliveryChanged() {
 }
 
 bool TForm7::checkValueCoversCashOnDelivery() {
+    std::optional<double> value, cashOnDelivery;
     try {
-        checkDeclaredValue(enteredNumber(m_declaredValue->text(), ItemNumberField::DeclaredValue, m_limits),
-                           enteredNumber(m_cashOnDelivery->text(), ItemNumberField::CashOnDelivery, m_limits),
-                           m_list.Npnoc == codes::kOn);
+        value = enteredNumber(m_declaredValue->text(), ItemNumberField::DeclaredValue, m_limits);
+        cashOnDelivery = enteredNumber(m_cashOnDelivery->text(), ItemNumberField::CashOnDelivery, m_limits);
+    } catch (const UserError&) {
+        return true; // each field refuses what it holds on its own
+    }
+    try {
+        checkDeclaredValue(value, cashOnDelivery, m_list.Npnoc == codes::kOn);
         return true;
     } catch (const UserError& e) {
         refuse(e.message(), m_declaredValue);
@@ -748,12 +753,14 @@ void TForm7::compute() {
 bool TForm7::price() {
     std::optional<double> weight;
     try {
-        weight = enteredNumber(m_weight->text(), ItemNumberField::Weight, m_limits);
-    } catch (const UserError& e) {
-        // A weight typed but refused says why; no weight at all asks for one.
-        refuse(m_weight->text().trimmed().isEmpty() ? list_messages::kWeightMissing : e.message(), m_weight);
+        weight = enteredNumber(m_weight->text(), list_messages::kWeightCaption);
+    } catch (const UserError&) {
+        refuse(list_messages::kWeightMissing, m_weight);
         return false;
     }
+    // A weight beyond its bound says which bound.
+    if (!readNumber(m_weight, ItemNumberField::Weight, weight))
+        return false;
     // A kind whose weight field is off is priced without one: the operator could not type it.
     if (!weight && m_weightGroup->isEnabled()) {
         refuse(list_messages::kWeightMissing, m_weight);
@@ -782,8 +789,9 @@ bool TForm7::price() {
         if (!result.message.isEmpty())
             m_messenger.information(this, result.message);
     } catch (const UserError& e) {
-        // The pricing's own reason: the weight, the category, the sender or the tariffs.
-        refuse(e.message(), m_weight);
+        // The pricing's own reason: the weight, the category, the sender or the tariffs. Only where no weight
+        // was given is the weight asked for.
+        refuse(weight.value_or(0) > 0 ? e.message() : list_messages::kWeightMissing + "\n" + e.message(), m_weight);
         return false;
     }
     m_priceStamp.stamp(inputs);

@@ -25,7 +25,7 @@ namespace {
 int clientWidth(const char* field) {
     const int width = schema::width(schema::Alias::Spo, "KLIENT", field);
     const QString itemField = QString(field) == "Strana" ? QString("To_str") : QString(field);
-    const schema::Field* item = schema::table(schema::Alias::Dept, "Spo").field(itemField);
+    const schema::Field* item = schema::table(schema::Alias::Dept, QString("Spo")).field(itemField);
     return item ? std::min(width, item->width) : width;
 }
 
@@ -307,18 +307,18 @@ ClientCard TForm2::card() const {
 }
 
 bool TForm2::KlientPost() {
-    // A client is known by its surname (or an organisation's name) first: a card without one is not a client,
-    // whatever clients the base holds.
-    if (m_surname->text().trimmed().isEmpty()) {
-        m_messenger.information(this, reference_messages::kSurnameMissing);
-        m_surname->setFocus();
-        return false;
-    }
     // The phone is checked when the user leaves it; a click on a button must not
     // store a phone that was typed and never left.
     if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
         m_messenger.information(this, reference_messages::kPhoneRefusal);
         m_phone->setFocus();
+        return false;
+    }
+    // A client is known by its surname (or an organisation's name) first: a card without one is not a client,
+    // whatever clients the base holds.
+    if (m_surname->text().trimmed().isEmpty()) {
+        m_messenger.information(this, reference_messages::kSurnameMissing);
+        m_surname->setFocus();
         return false;
     }
     if (m_id->text().trimmed().isEmpty())
