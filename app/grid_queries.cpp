@@ -14,6 +14,12 @@ struct Column {
 Column f(const char* field) { return {field, {}, {}}; }
 Column lookup(const char* caption, QString sql) { return {{}, std::move(sql), caption}; }
 
+// The fields that hold roubles and kopecks, shown with two decimals.
+bool isMoney(const QString& field) {
+    static const QStringList money{"Amount", "Summa", "Cena", "Np"};
+    return money.contains(field);
+}
+
 GridQuery build(const schema::Table& table, const std::vector<Column>& columns, const QString& tail,
                 QVariantList params = {}) {
     GridQuery q;
@@ -30,6 +36,8 @@ GridQuery build(const schema::Table& table, const std::vector<Column>& columns, 
         select << "t." + schema::quoted(field->name);
         q.captions << (c.caption.isEmpty() ? field->caption : c.caption);
         q.types << field->type;
+        if (isMoney(c.field))
+            q.moneyColumns << int(q.types.size()) - 1;
     }
     q.sql = QString("SELECT %1 FROM %2 t %3").arg(select.join(", "), table.qualifiedName(), tail);
     q.params = std::move(params);

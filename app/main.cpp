@@ -1,5 +1,5 @@
 #include "widgets/handler_guard.h"
-#include "app/keyboard.h"
+#include "app/x11_keyboard.h"
 #include "users/login_window.h"
 #include "widgets/messenger.h"
 #include "core/storage.h"
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     // The program ends when the login window closes, not when its last window hides.
     app.setQuitOnLastWindowClosed(false);
 
-    KeyboardLayouts keyboard;
+    X11KeyboardLayouts keyboard;
     Storage storage;
     if (!guarded(messenger, nullptr, [&] {
             storage.DataBasaOpen(schema::Alias::User, QCoreApplication::applicationDirPath() + "/Data/main");

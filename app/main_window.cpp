@@ -7,6 +7,7 @@
 #include "widgets/hints.h"
 #include "app/grid_queries.h"
 #include "app/keyboard.h"
+#include "users/user_messages.h"
 #include "widgets/messenger.h"
 #include "core/settings.h"
 #include "app/splash_window.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -250,6 +252,9 @@ void TForm1::DispSize() {
 
 void TForm1::applySize(const WindowSize& size) {
     resize(size.width, size.height);
+    // The main window starts in the middle of the screen.
+    if (QScreen* shownOn = screen())
+        move(shownOn->availableGeometry().center() - rect().center());
     if (!size.largeGridFonts)
         return;
     for (int k = 1; k <= 5; ++k) {
@@ -427,8 +432,8 @@ void TForm1::N15Click() {
         }
         if (m_grid1Shows != SingleGridContent::Users)
             return commandNotAvailable();
-        if (std::optional<Account> account = currentAccount())
-            m_users->deleteAccount(*account);
+        if (std::optional<Account> account = currentAccount(); account && !m_users->deleteAccount(*account))
+            m_messenger.information(this, user_messages::kLastAdministrator);
         refreshSingleGrid();
     });
 }
@@ -524,12 +529,32 @@ ListViewState TForm1::listViewState() const {
     return state;
 }
 
+// The items grid is hidden while an item is entered or edited, and shown again when the entry window
+// closes.
+ListViewChange TForm1::withItemsGridHidden(const ListViewState& state, bool hide,
+                                           const std::function<ListViewChange()>& command) {
+    QTableView* itemsGrid = m_grids[3];
+    const bool hidden = hide && state.focus == ListViewState::Items && itemsGrid->isVisible();
+    if (hidden)
+        itemsGrid->hide();
+    const auto shownAgain = qScopeGuard([&] {
+        if (!hidden)
+            return;
+        itemsGrid->show();
+        itemsGrid->setFocus();
+    });
+    return command();
+}
+
 void TForm1::N9Click() {
-    showListChange(m_listCommands->N9Click(listViewState()));
+    const ListViewState state = listViewState();
+    showListChange(withItemsGridHidden(state, true, [&] { return m_listCommands->N9Click(state); }));
 }
 
 void TForm1::N19Click() {
-    showListChange(m_listCommands->N19Click(listViewState()));
+    const ListViewState state = listViewState();
+    showListChange(
+        withItemsGridHidden(state, state.itemRow >= 0, [&] { return m_listCommands->N19Click(state); }));
 }
 
 void TForm1::N20Click() {

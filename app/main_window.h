@@ -5,6 +5,7 @@
 #include "users/users.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -105,6 +106,8 @@ private:
     void showCurrentListItems();
     ListViewState listViewState() const;
     void showListChange(const ListViewChange& change);
+    ListViewChange withItemsGridHidden(const ListViewState& state, bool hide,
+                                       const std::function<ListViewChange()>& command);
     void commandNotAvailable();
 
     GridModel* modelFor(SingleGridContent content);

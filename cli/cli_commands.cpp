@@ -131,13 +131,17 @@ void verify(const CliCall& call) {
             if (q.value(0).toString() != "ok")
                 problems << schema::schemaName(alias) + ": " + q.value(0).toString();
     }
-    // Amounts are compared in whole kopecks, as they are printed.
+    // Amounts are compared in whole kopecks, as they are printed; a stored total is itself a whole number of
+    // kopecks, never a binary fraction that only prints as one.
     QSqlQuery lists = storage.exec(
-        "SELECT l.List, l.Amount, (SELECT total(s.Summa) FROM Dept.Spo s WHERE s.List = l.List) "
+        "SELECT l.List, l.Amount, (SELECT total(round(s.Summa * 100)) / 100 FROM Dept.Spo s WHERE s.List = l.List) "
         "FROM Dept.List l ORDER BY l.List");
     while (lists.next()) {
         double amount = lists.value(1).toDouble(), sum = lists.value(2).toDouble();
-        if (std::llround(amount * 100) != std::llround(sum * 100))
+        if (double(std::llround(amount * 100)) / 100 != amount)
+            problems << QStringLiteral("Список № %1: сумма %2 не в целых копейках.")
+                            .arg(lists.value(0).toString(), generalNumberText(amount));
+        else if (std::llround(amount * 100) != std::llround(sum * 100))
             problems << QStringLiteral("Список № %1: сумма %2, а сумма отправлений %3.")
                             .arg(lists.value(0).toString(), fixedNumberText(amount), fixedNumberText(sum));
     }

@@ -14,4 +14,5 @@ struct GridQuery {
     QVariantList params;
     QStringList captions;       // one per column after the identity column
     QList<schema::FieldType> types; // kind of value of each shown column, for display
+    QList<int> moneyColumns;        // shown columns (0 = the first after the identity) holding money: two decimals
 };

@@ -9,6 +9,8 @@
 #include "core/storage.h"
 #include "lists/item_record.h"
 #include "reference/clients.h"
+#include "tariffs/pricing_tables.h"
+#include "core/number_text.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -74,6 +76,58 @@ std::optional<double> enteredNumber(const QString& text, const QString& what) {
     if (!number.match(trimmed).hasMatch())
         throw UserError(list_messages::notANumber(what, trimmed));
     return SafeStrToFloat(trimmed);
+}
+
+double weightLimit(const PricingTables& tables) {
+    const WeightScale* bounded = nullptr;
+    if (tables.direction == codes::kCis)
+        bounded = &tables.sng;
+    else if (tables.direction == codes::kFarAbroad && !(tables.dz.charges.Limit > 0))
+        bounded = &tables.dz;
+    if (bounded && !bounded->ranges.empty() && bounded->ranges.back().M_diap > 0)
+        return std::min(bounded->ranges.back().M_diap, kMaxItemWeight);
+    return kMaxItemWeight;
+}
+
+QString fieldCaption(ItemNumberField field) {
+    switch (field) {
+    case ItemNumberField::Weight: return list_messages::kWeightCaption;
+    case ItemNumberField::DeclaredValue: return list_messages::kDeclaredValueCaption;
+    case ItemNumberField::CashOnDelivery: return list_messages::kCashOnDeliveryCaption;
+    }
+    return {};
+}
+
+std::optional<double> enteredNumber(const QString& text, ItemNumberField field, const ItemNumberLimits& limits) {
+    const QString caption = fieldCaption(field);
+    const std::optional<double> value = enteredNumber(text, caption);
+    if (!value)
+        return value;
+    if (field == ItemNumberField::Weight) {
+        if (*value > limits.weight)
+            throw UserError(list_messages::weightTooLarge(caption, generalNumberText(limits.weight)));
+    } else if (*value >= kMoneyLimit) {
+        throw UserError(list_messages::amountTooLarge(caption, generalNumberText(kMoneyLimit)));
+    }
+    return value;
+}
+
+QString declaredValueText(const QString& declaredValue, const QString& cashOnDelivery, bool withoutValue) {
+    if (withoutValue)
+        return "0";
+    const QString amount = cashOnDelivery.trimmed();
+    if (!amount.isEmpty() && SafeStrToFloat(declaredValue.trimmed()) < SafeStrToFloat(amount))
+        return amount;
+    return declaredValue;
+}
+
+void checkDeclaredValue(std::optional<double> declaredValue, std::optional<double> cashOnDelivery,
+                        bool withoutValue) {
+    if (withoutValue || !cashOnDelivery)
+        return;
+    if (declaredValue.value_or(0) < *cashOnDelivery)
+        throw UserError(list_messages::valueBelowCashOnDelivery(generalNumberText(declaredValue.value_or(0)),
+                                                                generalNumberText(*cashOnDelivery)));
 }
 
 void clearAddress(ItemRecord& record) {

@@ -9,6 +9,7 @@
 class Storage;
 struct ClientRecord;
 struct ItemRecord;
+struct PricingTables;
 struct TariffTables;
 
 // What the item entry windows read besides the item: which of its fields a kind of item offers, the
@@ -39,6 +40,44 @@ QList<LookupEntry> specialMarks(Storage& storage);
 // A weight or an amount as the operator typed it: nothing for a blank text, its value for a number that is
 // not negative, written with the decimal comma. Anything else is a UserError that names the field (what).
 std::optional<double> enteredNumber(const QString& text, const QString& what);
+
+// The number fields of an item and how large each may be. Every entry window reads its weight, declared value
+// and cash on delivery through enteredNumber(text, field, limits), so the same bounds hold wherever an item is
+// typed, when a field is left and again when the item is saved.
+enum class ItemNumberField { Weight, DeclaredValue, CashOnDelivery };
+
+// No item weighs more than this, in the unit of its tariff (grams), whatever its tariffs allow.
+constexpr double kMaxItemWeight = 100000;
+// Money typed into an item stays below this many roubles.
+constexpr double kMoneyLimit = 1e9;
+
+// The largest weight an item of a list may have: the upper bound of the last range of the scale that prices
+// it where its tariffs price nothing heavier (the CIS scale; the far-abroad scale without a step weight
+// above its last range), and never more than kMaxItemWeight.
+double weightLimit(const PricingTables& tables);
+
+// The upper bounds of an item's number fields for the list being entered: the weight at most weight
+// (included), money below kMoneyLimit (excluded).
+struct ItemNumberLimits {
+    double weight = kMaxItemWeight;
+};
+
+// The caption that messages about the field call it by ("Вес ПО", "Ценность руб.", "Наложеный платеж").
+QString fieldCaption(ItemNumberField field);
+
+// enteredNumber for one of the item's number fields, with its bound: a larger value is a UserError that names
+// the field and the bound.
+std::optional<double> enteredNumber(const QString& text, ItemNumberField field, const ItemNumberLimits& limits);
+
+// The declared value is never below the cash-on-delivery amount. The text the declared-value field takes
+// when the cash-on-delivery field changes: "0" in a list of cash on delivery without declared value
+// (withoutValue), the amount when the value is below it, else the value as it is.
+QString declaredValueText(const QString& declaredValue, const QString& cashOnDelivery, bool withoutValue);
+
+// The same rule when the item is saved or the declared value is left: a declared value below the
+// cash-on-delivery amount is a UserError, except in a list of cash on delivery without declared value.
+void checkDeclaredValue(std::optional<double> declaredValue, std::optional<double> cashOnDelivery,
+                        bool withoutValue);
 
 // Empties the item's address: destination country, postcode, post office, region, district, building,
 // house, flat, street and settlement.

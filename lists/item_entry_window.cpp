@@ -96,8 +96,14 @@ void TForm7::buildControls() {
     m_surname = lineEdit("surname");
     m_firstName = lineEdit("firstName");
     m_patronymic = lineEdit("patronymic");
-    for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
-        setUpField(name, schema::width(schema::Alias::Spo, "KLIENT", "F_to"), KeyFilter::Name, true);
+    // A name is typed at most as long as both the client base and the item hold it.
+    const std::pair<QLineEdit*, const char*> nameFields[] = {
+        {m_surname, "F_to"}, {m_firstName, "I_to"}, {m_patronymic, "O_to"}};
+    for (auto [name, field] : nameFields)
+        setUpField(name,
+                   std::min(schema::width(schema::Alias::Spo, "KLIENT", field),
+                            schema::width(schema::Alias::Dept, "Spo", field)),
+                   KeyFilter::Name, true);
     m_vip = new QCheckBox("VIP");
     m_vip->setObjectName("vip");
     m_phone = lineEdit("phone");
@@ -238,14 +244,22 @@ void TForm7::buildControls() {
             [this] { m_record.Pravit = chosenKey(m_marks); });
     connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm7::cashOnDeliveryChanged);
     onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
-    const std::pair<QLineEdit*, QString> numbers[] = {{m_weight, list_messages::kWeightCaption},
-                                                      {m_cashOnDelivery, list_messages::kCashOnDeliveryCaption},
-                                                      {m_declaredValue, list_messages::kDeclaredValueCaption}};
+    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {{m_weight, ItemNumberField::Weight},
+                                                              {m_cashOnDelivery, ItemNumberField::CashOnDelivery},
+                                                              {m_declaredValue, ItemNumberField::DeclaredValue}};
     for (const auto& [field, what] : numbers)
         onExit(field, ExitTiming::Settled, [this, field, what] {
             std::optional<double> value;
-            readNumber(field, what, value);
+            if (readNumber(field, what, value) && field == m_declaredValue)
+                checkValueCoversCashOnDelivery();
         });
+    // A price never outlives its inputs: any change of them takes the price shown away.
+    for (QLineEdit* field : {m_weight, m_cashOnDelivery, m_declaredValue})
+        connect(field, &QLineEdit::textChanged, this, &TForm7::inputsChanged);
+    for (QComboBox* box : {m_category, m_notice, m_marks})
+        connect(box, &QComboBox::currentIndexChanged, this, &TForm7::inputsChanged);
+    for (QCheckBox* box : {m_fragile, m_vip})
+        connect(box, &QCheckBox::toggled, this, &TForm7::inputsChanged);
     // The phone is judged once the focus has settled, and only on the item the operator left it on: a click
     // on "Следующее" puts the next item, with its empty phone, on the window before that.
     onExit(m_phone, ExitTiming::AtOnce, [this] { m_phoneLeftFor = m_itemSerial; });
@@ -302,8 +316,16 @@ void TForm7::loadItem(const ItemRecord& record) {
     m_cashOnDelivery->setText(numberText(record.Np));
     select(m_marks, record.Pravit);
     m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && record.Uved == codes::kRegisteredNotice);
-    m_postage->setText(record.Summa ? fixedNumberText(*record.Summa) : QString());
     m_fragile->setChecked(record.Strana == codes::kOn);
+    // A stored item's price is that of its stored inputs; a new item has none yet. (Showing the inputs above
+    // took the price away.)
+    m_record.Summa = record.Summa;
+    m_postage->setText(record.Summa ? fixedNumberText(*record.Summa) : QString());
+    if (record.Summa)
+        m_priceStamp.stamp(priceInputs());
+    else
+        m_priceStamp.clear();
+    m_entriesShown = entries();
 }
 
 void TForm7::showAddress() {
@@ -340,8 +362,10 @@ void TForm7::FormActivate() {
         const bool withoutValue = m_list.Npnoc == codes::kOn;
         m_declaredValue->setEnabled(!stamps && m_flags.declaredValue);
         m_cashOnDelivery->setEnabled(stamps ? withoutValue : withoutValue || m_flags.declaredValue);
+        m_limits.weight = weightLimit(m_tables);
         InsEd(m_session, m_tables, currentItem());
     });
+    m_entriesShown = entries();
 }
 
 void TForm7::VesibleBox() {
@@ -579,12 +603,16 @@ void TForm7::addMissingAddressee() {
         }
     });
     if (!added) {
+        FormActivate();
         m_surname->setFocus();
         for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
             name->clear();
         return;
     }
-    // The client just added is the addressee at once: an item confirmed right away keeps its address.
+    // Back from the card the window is activated again, as on every activation: field enabling and lookups
+    // are refreshed. The client just added is the addressee at once: an item confirmed right away keeps its
+    // address.
+    FormActivate();
     addresseeFound(*added);
     m_patronymic->setFocus();
     m_patronymic->end(false);
@@ -613,16 +641,27 @@ void TForm7::noticeChosen() {
 }
 
 void TForm7::cashOnDeliveryChanged() {
-    // The declared value is never below the cash-on-delivery amount; a list of cash on delivery without
-    // declared value declares none.
-    if (m_list.Npnoc == codes::kOn) {
-        if (m_declaredValue->text() != "0")
-            m_declaredValue->setText("0");
-        return;
+    const QString value =
+        declaredValueText(m_declaredValue->text(), m_cashOnDelivery->text(), m_list.Npnoc == codes::kOn);
+    if (m_declaredValue->text() != value)
+        m_declaredValue->setText(value);
+}
+
+bool TForm7::checkValueCoversCashOnDelivery() {
+    std::optional<double> value, cashOnDelivery;
+    try {
+        value = enteredNumber(m_declaredValue->text(), ItemNumberField::DeclaredValue, m_limits);
+        cashOnDelivery = enteredNumber(m_cashOnDelivery->text(), ItemNumberField::CashOnDelivery, m_limits);
+    } catch (const UserError&) {
+        return true; // each field refuses what it holds on its own
     }
-    const QString amount = m_cashOnDelivery->text().trimmed();
-    if (!amount.isEmpty() && SafeStrToFloat(m_declaredValue->text().trimmed()) < SafeStrToFloat(amount))
-        m_declaredValue->setText(amount);
+    try {
+        checkDeclaredValue(value, cashOnDelivery, m_list.Npnoc == codes::kOn);
+        return true;
+    } catch (const UserError& e) {
+        refuse(e.message(), m_declaredValue);
+        return false;
+    }
 }
 
 void TForm7::phoneLeft() {
@@ -631,7 +670,8 @@ void TForm7::phoneLeft() {
 }
 
 bool TForm7::checkPhone() {
-    if (!isFullPhone(m_phone->text())) {
+    // No phone at all is allowed; a partly typed one is not.
+    if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
         refuse(reference_messages::kPhoneRefusal, m_phone);
         return false;
     }
@@ -639,9 +679,9 @@ bool TForm7::checkPhone() {
     return true;
 }
 
-bool TForm7::readNumber(QLineEdit* field, const QString& what, std::optional<double>& value) {
+bool TForm7::readNumber(QLineEdit* field, ItemNumberField what, std::optional<double>& value) {
     try {
-        value = enteredNumber(field->text(), what);
+        value = enteredNumber(field->text(), what, m_limits);
         return true;
     } catch (const UserError& e) {
         refuse(e.message(), field);
@@ -664,29 +704,84 @@ PostalItem TForm7::currentItem() const {
             .Vruch = m_vip->isChecked() ? 1 : 0};
 }
 
+PriceInputs TForm7::priceInputs() const {
+    const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
+    const QString cashOnDelivery = m_cashOnDelivery->text().trimmed();
+    return {.item = currentItem(),
+            .cashOnDelivery = cashOnDelivery.isEmpty() ? std::nullopt
+                                                       : std::optional<double>(SafeStrToFloat(cashOnDelivery)),
+            .Pravit = marked ? chosenKey(m_marks) : 0,
+            .senderKind = m_session.senderKind};
+}
+
+void TForm7::inputsChanged() {
+    if (m_priceStamp.holds(priceInputs()))
+        return;
+    m_priceStamp.clear();
+    m_record.Summa.reset();
+    m_postage->clear();
+}
+
+QStringList TForm7::entries() const {
+    QStringList shown;
+    for (const QLineEdit* field : {m_account, m_surname, m_firstName, m_patronymic, m_phone, m_weight,
+                                   m_cashOnDelivery, m_declaredValue, m_postage})
+        shown << field->text();
+    for (const QComboBox* box : {m_category, m_notice, m_marks})
+        shown << QString::number(box->currentIndex());
+    for (const QCheckBox* box : {m_vip, m_fragile})
+        shown << (box->isChecked() ? "1" : "0");
+    return shown;
+}
+
+void TForm7::keyPressEvent(QKeyEvent* event) {
+    // Escape drops the item on the window: entries not saved yet are dropped only when the operator says so.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && entries() != m_entriesShown &&
+        !m_messenger.questionYesNo(this, list_messages::kDropItemQuestion)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TForm7::compute() {
     if (m_list.Pr == codes::kFixedPriceKind)
         return;
+    price();
+}
+
+bool TForm7::price() {
     std::optional<double> weight;
     try {
         weight = enteredNumber(m_weight->text(), list_messages::kWeightCaption);
     } catch (const UserError&) {
-    }
-    if (!weight) {
         refuse(list_messages::kWeightMissing, m_weight);
-        return;
+        return false;
+    }
+    // A weight beyond its bound says which bound.
+    if (!readNumber(m_weight, ItemNumberField::Weight, weight))
+        return false;
+    // A kind whose weight field is off is priced without one: the operator could not type it.
+    if (!weight && m_weightGroup->isEnabled()) {
+        refuse(list_messages::kWeightMissing, m_weight);
+        return false;
     }
     std::optional<double> amount;
-    if (!readNumber(m_declaredValue, list_messages::kDeclaredValueCaption, amount) ||
-        !readNumber(m_cashOnDelivery, list_messages::kCashOnDeliveryCaption, amount))
-        return;
-    const PostalItem item = currentItem();
+    if (!readNumber(m_declaredValue, ItemNumberField::DeclaredValue, amount) ||
+        !readNumber(m_cashOnDelivery, ItemNumberField::CashOnDelivery, amount))
+        return false;
+    // The foreign scales have a column per category: without one the item has no price.
+    if (m_list.N_po != codes::kDomestic && m_category->isEnabled() && chosenKey(m_category) == 0) {
+        refuse(list_messages::kCategoryMissing, m_category);
+        return false;
+    }
+    const PriceInputs inputs = priceInputs();
     try {
-        InsEd(m_session, m_tables, item);
+        InsEd(m_session, m_tables, inputs.item);
         // The charges of the notice chosen, or none where item preparation found the notice free (the VIP
         // notice under the VIP special contract), as the list recalculation prices the item too.
         const NoticeCharges notice = m_tables.notice(m_session.pricing.noticeKind);
-        const PricingResult result = JobRating(m_session, {Pricing::Current, m_tables, item, notice});
+        const PricingResult result = JobRating(m_session, {Pricing::Current, m_tables, inputs.item, notice});
         if (result.Summa) {
             m_record.Summa = *result.Summa;
             m_postage->setText(fixedNumberText(*result.Summa));
@@ -694,9 +789,13 @@ void TForm7::compute() {
         if (!result.message.isEmpty())
             m_messenger.information(this, result.message);
     } catch (const UserError& e) {
-        // The reason helps where the tariffs, not the weight, are at fault.
-        refuse(list_messages::kWeightMissing + "\n" + e.message(), m_weight);
+        // The pricing's own reason: the weight, the category, the sender or the tariffs. Only where no weight
+        // was given is the weight asked for.
+        refuse(weight.value_or(0) > 0 ? e.message() : list_messages::kWeightMissing + "\n" + e.message(), m_weight);
+        return false;
     }
+    m_priceStamp.stamp(inputs);
+    return true;
 }
 
 bool TForm7::save() {
@@ -705,12 +804,16 @@ bool TForm7::save() {
         return false;
     }
     std::optional<double> weight, cashOnDelivery, declaredValue;
-    if (!readNumber(m_weight, list_messages::kWeightCaption, weight) ||
-        !readNumber(m_cashOnDelivery, list_messages::kCashOnDeliveryCaption, cashOnDelivery) ||
-        !readNumber(m_declaredValue, list_messages::kDeclaredValueCaption, declaredValue))
+    if (!readNumber(m_weight, ItemNumberField::Weight, weight) ||
+        !readNumber(m_cashOnDelivery, ItemNumberField::CashOnDelivery, cashOnDelivery) ||
+        !readNumber(m_declaredValue, ItemNumberField::DeclaredValue, declaredValue) ||
+        !checkValueCoversCashOnDelivery())
         return false;
     // The phone shown is the item's: a phone the operator never left is judged now.
     if (m_phone->isEnabled() && !checkPhone())
+        return false;
+    // The item is stored with the price of its own inputs: priced now unless the price shown is theirs.
+    if (m_list.Pr != codes::kFixedPriceKind && !m_priceStamp.holds(priceInputs()) && !price())
         return false;
     ItemRecord item = m_record;
     // The names shown are the addressee's, found in the client base or typed.
@@ -720,9 +823,7 @@ bool TForm7::save() {
     item.Mas = weight;
     item.Np = cashOnDelivery;
     item.Cena = declaredValue.value_or(0);
-    const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
-    const ClientBaseEntry entry{
-        .Pravit = marked ? chosenKey(m_marks) : 0, .vip = m_vip->isChecked(), .client = m_client};
+    const ClientBaseEntry entry{.Pravit = priceInputs().Pravit, .vip = m_vip->isChecked(), .client = m_client};
     QString warning;
     if (!guarded(m_messenger, this, [&] { NextSpo(m_storage, m_session, m_list, item, entry, &warning); }))
         return false;

@@ -2,6 +2,7 @@
 
 #include "lists/item_entry.h"
 #include "lists/item_record.h"
+#include "lists/price_stamp.h"
 #include "lists/list_commands.h"
 #include "reference/client_lookup.h"
 #include "reference/clients.h"
@@ -52,6 +53,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,7 +82,12 @@ private:
     void cashOnDeliveryChanged();
     void phoneLeft();
     bool checkPhone();
-    bool readNumber(QLineEdit* field, const QString& what, std::optional<double>& value);
+    bool readNumber(QLineEdit* field, ItemNumberField what, std::optional<double>& value);
+    bool checkValueCoversCashOnDelivery();
+    PriceInputs priceInputs() const;
+    void inputsChanged();
+    bool price(); // prices the item from the inputs shown; false, after saying why, when it cannot
+    QStringList entries() const;
     void refuse(const QString& text, QWidget* focus);
     PostalItem currentItem() const;
 
@@ -100,6 +107,9 @@ private:
     ItemRecord m_record;
     PricingTables m_tables; // of the list, read when the window opens
     EntryFlags m_flags;
+    ItemNumberLimits m_limits; // of the list, set when the window opens
+    PriceStamp m_priceStamp;   // the inputs the price shown was computed from
+    QStringList m_entriesShown; // what the item's fields showed when it was put on the window
     bool m_storedAny = false;
     int m_itemSerial = 0;    // counts the items put on the window
     int m_phoneLeftFor = -1; // the item the operator last left the phone field on

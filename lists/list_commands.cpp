@@ -89,17 +89,34 @@ QString organisationUnn(Storage& storage) {
     return storage.scalar("SELECT UNN FROM Spo.FIRM_N ORDER BY rowid LIMIT 1").toString();
 }
 
+namespace {
+
+// Items belong to a list by its number alone, so a number is the organisation's only once, whatever
+// taxpayer number the lists carry: a second list of a number would share the first one's items.
+void requireFreeNumber(Storage& storage, int list) {
+    if (listExists(storage, list))
+        throw UserError(list_messages::numberTaken(QString::number(list)));
+}
+
+} // namespace
+
 qint64 createList(Storage& storage, const ListHeader& h) {
+    Storage::Transaction tx(storage);
+    requireFreeNumber(storage, h.List);
     QSqlQuery q =
         storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po, Oplata, Dog, Npnoc) "
                      "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)",
                      {h.List, organisationUnn(storage), h.Date.toString(Qt::ISODate), h.Pr, h.N_po, h.Oplata,
                       h.Dog, h.Npnoc});
-    return q.lastInsertId().toLongLong();
+    const qint64 row = q.lastInsertId().toLongLong();
+    tx.commit();
+    return row;
 }
 
 void changeList(Storage& storage, qint64 rowId, int oldList, const ListHeader& h) {
     Storage::Transaction tx(storage);
+    if (h.List != oldList)
+        requireFreeNumber(storage, h.List);
     // The items first: should the header be refused (its new number taken), the
     // transaction takes the items back to their old number as well.
     if (h.List != oldList)
@@ -134,7 +151,9 @@ void deleteItem(Storage& storage, qint64 itemId) {
 }
 
 void SumList(Storage& storage, int list) {
-    storage.exec(
-        "UPDATE Dept.List SET Amount = (SELECT total(Summa) FROM Dept.Spo WHERE List = ?) WHERE List = ?",
-        {list, list});
+    // Summed in whole kopecks: a sum of binary fractions would carry their error into the total
+    // (46 × 0,92 would come to 42,3200000000001). Whole numbers of kopecks add up exactly.
+    storage.exec("UPDATE Dept.List SET Amount = (SELECT total(round(Summa * 100)) / 100 FROM Dept.Spo "
+                 "WHERE List = ?) WHERE List = ?",
+                 {list, list});
 }

@@ -64,8 +64,8 @@ int itemCount(Storage& storage, int list);
 bool contractPriceAvailable(Storage& storage, int kind);
 
 // Stores a new list header under the organisation's taxpayer number and returns its
-// row. A number that is already taken is refused by the key of the lists table: a
-// UserError, and nothing is stored.
+// row. A number that any list holds already, whatever its taxpayer number, is refused
+// with a UserError, and nothing is stored.
 qint64 createList(Storage& storage, const ListHeader& header);
 
 // Stores an edited header of the list at rowId whose number was oldList: its number,
@@ -82,8 +82,8 @@ void deleteList(Storage& storage, qint64 rowId);
 // Deletes one item (by I_nom) and recomputes its list's total.
 void deleteItem(Storage& storage, qint64 itemId);
 
-// Recomputes the total (Amount) of a list as the sum of its items' postage; a list
-// without items totals 0.
+// Recomputes the total (Amount) of a list as the sum of its items' postage, in whole
+// kopecks (each postage rounded to the kopeck); a list without items totals 0.
 void SumList(Storage& storage, int list);
 
 // The taxpayer number of the sending organisation (its first record), or an empty text.

@@ -177,8 +177,9 @@ void TForm6::prepareEdit(qint64 rowId, const ListHeader& header, bool hasItems) 
     if (header.Date.isValid())
         m_date->setDate(header.Date);
     select(m_kind, header.Pr);
-    select(m_direction, header.N_po);
     LEdit1CloseUp();
+    // The kind's rules above clear the direction of a parcel list; an edited list shows its own.
+    select(m_direction, header.N_po);
     m_contract->setChecked(header.Dog == 1);
     m_cashOnDelivery->setChecked(header.Npnoc == codes::kOn);
     m_openingOplata = header.Oplata;
@@ -342,7 +343,19 @@ bool TForm6::ListOk() {
 }
 
 void TForm6::BitBtn1Click() {
-    if (checkHeader() && ListOk())
+    if (!checkHeader())
+        return;
+    // A number is given to one list only, whoever's taxpayer number the lists carry.
+    const QString number = m_number->text().trimmed();
+    const bool renumbered = m_session.ListMode != codes::kEditing || SafeStrToInt(number) != m_session.OldList;
+    bool taken = false;
+    if (!guarded(m_messenger, this, [&] { taken = renumbered && listExists(m_storage, SafeStrToInt(number)); }))
+        return;
+    if (taken) {
+        refuse(list_messages::numberTaken(number), m_number);
+        return;
+    }
+    if (ListOk())
         accept();
 }
 

@@ -36,6 +36,18 @@ inline const QString kDeclaredValueCaption = "Ценность руб.";
 inline QString notANumber(const QString& field, const QString& typed) {
     return QStringLiteral("В поле «%1» должно быть неотрицательное число, например 12,5. Введено: %2").arg(field, typed);
 }
+inline QString weightTooLarge(const QString& field, const QString& limit) {
+    return QStringLiteral("В поле «%1» слишком большое значение: вес не может быть больше %2.").arg(field, limit);
+}
+inline QString amountTooLarge(const QString& field, const QString& limit) {
+    return QStringLiteral("В поле «%1» слишком большое значение: сумма должна быть меньше %2 руб.").arg(field, limit);
+}
+inline QString valueBelowCashOnDelivery(const QString& value, const QString& cashOnDelivery) {
+    return QStringLiteral("Объявленная ценность (%1) не может быть меньше суммы наложенного платежа (%2)!!!")
+        .arg(value, cashOnDelivery);
+}
+inline const QString kCategoryMissing = "Выберите категорию ПО!!!";
+inline const QString kDropItemQuestion = "Отправление не сохранено!\r      Закрыть окно без сохранения?";
 inline QString addAddresseeQuestion(const QString& surname, const QString& firstName, const QString& patronymic) {
     return "У Вас отсутствует клиент " + surname + " " + firstName + " " + patronymic + "!" + "\r" +
            "      Добавить в базу?";

@@ -20,9 +20,13 @@
 
 namespace {
 
-// The longest text a client field holds.
+// The longest text a client field takes: what the client base holds and, for the fields a client gives an
+// item, what the item holds too, so that every client the card accepts can become an addressee.
 int clientWidth(const char* field) {
-    return schema::width(schema::Alias::Spo, "KLIENT", field);
+    const int width = schema::width(schema::Alias::Spo, "KLIENT", field);
+    const QString itemField = QString(field) == "Strana" ? QString("To_str") : QString(field);
+    const schema::Field* item = schema::table(schema::Alias::Dept, QString("Spo")).field(itemField);
+    return item ? std::min(width, item->width) : width;
 }
 
 } // namespace
@@ -308,6 +312,13 @@ bool TForm2::KlientPost() {
     if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
         m_messenger.information(this, reference_messages::kPhoneRefusal);
         m_phone->setFocus();
+        return false;
+    }
+    // A client is known by its surname (or an organisation's name) first: a card without one is not a client,
+    // whatever clients the base holds.
+    if (m_surname->text().trimmed().isEmpty()) {
+        m_messenger.information(this, reference_messages::kSurnameMissing);
+        m_surname->setFocus();
         return false;
     }
     if (m_id->text().trimmed().isEmpty())

@@ -5,6 +5,7 @@
 // The texts the clients, the organisation and their cards show.
 namespace reference_messages {
 
+inline const QString kSurnameMissing = "Введите фамилию клиента!!!";
 inline const QString kPhoneRefusal = "Введите корректный номер телефона!";
 inline const QString kClientGone = "Этого клиента уже нет в базе: он был удален.";
 inline QString clientExists(const QString& surname, const QString& firstName, const QString& patronymic) {

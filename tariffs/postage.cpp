@@ -41,6 +41,12 @@ double fragileFactor(const TariffRow& row, const PostalItem& item) {
 }
 
 // The weight step and the weight must both be positive wherever the price grows with the weight.
+// The domestic prices differ by sender kind: an item of neither kind has none (rather than a price of 0).
+void requireSender(const Session& session) {
+    if (session.senderKind != codes::kPopulation && session.senderKind != codes::kOrganisation)
+        throw PricingError(QStringLiteral("не указан вид отправителя (население или организация)"));
+}
+
 void requireWeight(const TariffRow& row, const PricingRequest& request) {
     if (!(row.M_po > 0))
         throw PricingError(
@@ -184,8 +190,7 @@ double ZP(Session& session, const PricingRequest& request) {
     double t = 0;
     switch (request.tables.direction) {
     case codes::kDomestic: {
-        if (sender != codes::kPopulation && sender != codes::kOrganisation)
-            break;
+        requireSender(session);
         const double domesticNotice = sender == codes::kPopulation ? notice.N_rbn : notice.N_rbf;
         if (!isCurrent(request) && request.tables.kind == codes::kExpressKind) {
             // The express kind's CIS scale serves as its domestic weight table, its
@@ -222,7 +227,8 @@ double PS(Session& session, const PricingRequest& request) {
     const int sender = session.senderKind;
     double t = 0;
     // Parcels are priced within the country only.
-    if (request.tables.direction == codes::kDomestic && (sender == codes::kPopulation || sender == codes::kOrganisation)) {
+    if (request.tables.direction == codes::kDomestic) {
+        requireSender(session);
         requireWeight(row, request);
         // With a declared value the weight counts in tens, otherwise in hundreds.
         const double weight = RoundToMultiple(item.Cena != 0 ? 10 : 100, item.Mas);
@@ -244,9 +250,10 @@ double ZK(Session& session, const PricingRequest& request) {
     double t = 0;
     switch (request.tables.direction) {
     case codes::kDomestic:
+        requireSender(session);
         if (session.senderKind == codes::kPopulation)
             t = (row.P_vpon + perItemFee) * session.discountFactor;
-        else if (session.senderKind == codes::kOrganisation)
+        else
             t = (organisationPrice(session, request, row) + perItemFee) * session.discountFactor;
         break;
     case codes::kCis:

@@ -18,6 +18,7 @@ struct PostalItem {
     int Otpr = 0;    // category
     int N_tpo = 0;   // country group
     int Vruch = 0;   // 1: VIP item
+    bool operator==(const PostalItem&) const = default;
 };
 
 // The procedure that prices a kind of item.

@@ -70,7 +70,8 @@ bool TForm12::addUser() {
     m_name->clear();
     m_password->clear();
     m_confirmation->clear();
-    loadRights(-1);
+    // A new account is proposed the least rights: more is given on purpose, never by default.
+    loadRights(m_users.leastRights());
     m_name->setFocus();
     if (exec() != QDialog::Accepted)
         return false;

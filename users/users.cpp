@@ -5,6 +5,8 @@
 #include "users/passwords.h"
 #include "core/storage.h"
 
+#include <tuple>
+
 #include <QSqlQuery>
 
 Users::Users(Storage& storage, QString adminPasswordHash)
@@ -69,12 +71,39 @@ void Users::UserAdd(std::optional<qint64> rowId, const QString& name, const QStr
                        {name.trimmed(), hash, rights});
 }
 
-void Users::deleteAccount(const Account& account) {
+bool Users::deleteAccount(const Account& account) {
     Storage::Transaction tx(m_storage);
     if (account.rights == 1 && m_storage.scalar("SELECT count(*) FROM main.User_soft WHERE \"User\" = 1").toInt() == 1)
-        throw UserError(user_messages::kLastAdministrator);
+        return false;
     m_storage.exec("DELETE FROM main.User_soft WHERE rowid = ?", {account.rowId});
     tx.commit();
+    return true;
+}
+
+int Users::leastRights() {
+    struct Candidate {
+        int code = 0;
+        bool administrator = false;
+        int writable = 0;
+        int readable = 0;
+        auto rank() const { return std::tuple(administrator, writable, readable, -code); }
+    };
+    std::optional<Candidate> least;
+    QSqlQuery q = m_storage.exec(
+        // A rule for every table ("*") counts as very many.
+        "SELECT u.N_u, u.Password, "
+        "(SELECT total(CASE WHEN r.Base = '*' OR r.Table_name = '*' THEN 1000 ELSE 1 END) "
+        " FROM main.User_rights r WHERE r.N_u = u.N_u AND r.Can_write <> 0), "
+        "(SELECT total(CASE WHEN r.Base = '*' OR r.Table_name = '*' THEN 1000 ELSE 1 END) "
+        " FROM main.User_rights r WHERE r.N_u = u.N_u AND r.Can_read <> 0) "
+        "FROM main.\"User\" u ORDER BY u.N_u");
+    while (q.next()) {
+        const Candidate c{q.value(0).toInt(), q.value(0).toInt() == 1 || isAdministratorRow(q.value(1).toString()),
+                          q.value(2).toInt(), q.value(3).toInt()};
+        if (!least || c.rank() < least->rank())
+            least = c;
+    }
+    return least ? least->code : 0;
 }
 
 std::function<bool(const QString&, const QString&, bool)> Users::accessFor(const LoginResult& who) {

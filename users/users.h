@@ -42,6 +42,10 @@ public:
     // The user list: accounts whose rights row exists, by rights code, then name.
     QList<Account> User_Open();
     QList<RightsRow> rightsRows();
+    // The rights row that grants least, proposed for a new account: never the administrator's (code 1 or the
+    // row with the administrator password) while another exists; of the others the one that may change the
+    // fewest tables, then read the fewest; 0 when there is no rights row.
+    int leastRights();
 
     // The refusal message when an account with this name, password and rights
     // exists already (the texts as typed); empty when there is none.
@@ -49,8 +53,8 @@ public:
     // Stores an account with the trimmed name and password: a new one, or the one
     // with rowId when it is set.
     void UserAdd(std::optional<qint64> rowId, const QString& name, const QString& password, int rights);
-    // Deletes an account; the last account with rights code 1 stays.
-    void deleteAccount(const Account& account);
+    // Deletes an account and returns true; the last account with rights code 1 stays, and false is returned.
+    bool deleteAccount(const Account& account);
 
     // What the logged-in rights may read and change, for the store to enforce.
     std::function<bool(const QString& base, const QString& table, bool write)> accessFor(const LoginResult& who);

@@ -50,7 +50,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return value;
     switch (m_query.types.value(index.column() - 1)) {
     case schema::FieldType::Date: return QDate::fromString(value.toString(), Qt::ISODate).toString("dd.MM.yyyy");
-    case schema::FieldType::Number: return generalNumberText(value.toDouble());
+    case schema::FieldType::Number:
+        return m_query.moneyColumns.contains(index.column() - 1) ? fixedNumberText(value.toDouble())
+                                                                 : generalNumberText(value.toDouble());
     default: return value;
     }
 }

@@ -24,6 +24,7 @@ bool Messenger::warningOkNo(QWidget* parent, const QString& text) {
 }
 
 bool Messenger::questionYesNo(QWidget* parent, const QString& text) {
+    // Yes, the first button, is the default, so that Enter confirms.
     return QMessageBox::question(parent, "Подтверждение", shown(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }

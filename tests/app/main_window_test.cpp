@@ -105,7 +105,7 @@ private slots:
         f.trigger("N3");
         QCOMPARE(f.grid(2)->model()->rowCount(), 2);
         QCOMPARE(f.grid(2)->model()->index(0, 2).data().toString(), "01.12.2026");
-        QCOMPARE(f.grid(2)->model()->index(0, 3).data().toString(), "10,5");
+        QCOMPARE(f.grid(2)->model()->index(0, 3).data().toString(), "10,50");
         QCOMPARE(f.grid(3)->model()->rowCount(), 1);
         QCOMPARE(f.grid(3)->model()->index(0, 2).data().toString(), "ИВАНОВ");
         f.window->IdleProc();

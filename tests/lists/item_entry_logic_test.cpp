@@ -7,12 +7,15 @@
 #include "lists/item_record.h"
 #include "lists/item_save.h"
 #include "lists/list_commands.h"
+#include "lists/price_stamp.h"
+#include "tariffs/pricing_tables.h"
 #include "reference/client_lookup.h"
 #include "reference/clients.h"
 #include "support/test_data.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +145,91 @@ TEST_F(ItemEntryLogicTest, TypedNumbersAreNonNegativeWithTheDecimalComma) {
                 << e.message().toStdString();
         }
     }
+}
+
+// Every number field has an upper bound: a table of values per field, with the message naming the field and
+// the bound.
+TEST(ItemNumberBoundsTest, EachFieldRefusesWhatNoItemCanHold) {
+    const ItemNumberLimits limits{.weight = 2000};
+    struct Case {
+        ItemNumberField field;
+        const char* text;
+        std::optional<double> value; // none: refused
+        const char* message;         // the start of the refusal
+    };
+    const Case cases[] = {
+        {ItemNumberField::Weight, "2000", 2000, ""},
+        {ItemNumberField::Weight, "2000,5", {}, "В поле «Вес ПО» слишком большое значение: вес не может быть больше 2000."},
+        {ItemNumberField::Weight, "999999999999999", {}, "В поле «Вес ПО» слишком большое"},
+        {ItemNumberField::Weight, "-1", {}, "В поле «Вес ПО» должно быть неотрицательное число"},
+        {ItemNumberField::Weight, "сорок", {}, "В поле «Вес ПО» должно быть неотрицательное число"},
+        {ItemNumberField::DeclaredValue, "999999999,99", 999999999.99, ""},
+        {ItemNumberField::DeclaredValue, "1000000000", {}, "В поле «Ценность руб.» слишком большое значение: сумма должна быть меньше 1000000000 руб."},
+        {ItemNumberField::DeclaredValue, "-50", {}, "В поле «Ценность руб.» должно быть неотрицательное число"},
+        {ItemNumberField::CashOnDelivery, "", {}, ""},
+        {ItemNumberField::CashOnDelivery, "999999999999999", {}, "В поле «Наложеный платеж» слишком большое"},
+        {ItemNumberField::CashOnDelivery, "12x", {}, "В поле «Наложеный платеж» должно быть неотрицательное число"},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_EQ(enteredNumber(c.text, c.field, limits), c.value) << c.text;
+            EXPECT_STREQ(c.message, "") << c.text << " accepted";
+        } catch (const UserError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message)) && *c.message)
+                << c.text << ": " << e.message().toStdString();
+        }
+    }
+    // No weight beyond the absolute bound, whatever the limit a list's tariffs give.
+    PricingTables tables;
+    tables.direction = codes::kFarAbroad;
+    tables.dz.charges.Limit = 1000;
+    tables.dz.ranges = {{.M_diap = 2000}};
+    EXPECT_EQ(weightLimit(tables), kMaxItemWeight);
+    tables.dz.charges.Limit = 0; // no step above the scale: its last range is the limit
+    EXPECT_EQ(weightLimit(tables), 2000);
+    tables.direction = codes::kCis;
+    tables.sng.ranges = {{.M_diap = 500}, {.M_diap = 20000}};
+    EXPECT_EQ(weightLimit(tables), 20000);
+    tables.direction = codes::kDomestic;
+    EXPECT_EQ(weightLimit(tables), kMaxItemWeight);
+}
+
+// One rule for the declared value and the cash on delivery, whichever is typed first.
+TEST(ItemNumberBoundsTest, TheDeclaredValueCoversTheCashOnDelivery) {
+    EXPECT_EQ(declaredValueText("100", "150", false), "150");
+    EXPECT_EQ(declaredValueText("200", "150", false), "200");
+    EXPECT_EQ(declaredValueText("200", " ", false), "200");
+    EXPECT_EQ(declaredValueText("200", "150", true), "0");
+    EXPECT_NO_THROW(checkDeclaredValue(150, 150, false));
+    EXPECT_NO_THROW(checkDeclaredValue(std::nullopt, std::nullopt, false));
+    EXPECT_NO_THROW(checkDeclaredValue(0, 100, true));
+    for (std::optional<double> value : {std::optional<double>(50), std::optional<double>()}) {
+        try {
+            checkDeclaredValue(value, 100, false);
+            ADD_FAILURE() << "a value below the cash on delivery was accepted";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), list_messages::valueBelowCashOnDelivery(value ? "50" : "0", "100"));
+        }
+    }
+}
+
+TEST(PriceStampTest, APriceHoldsForItsOwnInputsOnly) {
+    PriceStamp stamp;
+    PriceInputs inputs{.item = {.Mas = 40}, .senderKind = codes::kOrganisation};
+    EXPECT_FALSE(stamp.holds(inputs));
+    stamp.stamp(inputs);
+    EXPECT_TRUE(stamp.holds(inputs));
+    for (auto change : std::initializer_list<std::function<void(PriceInputs&)>>{
+             [](PriceInputs& i) { i.item.Mas = 400; }, [](PriceInputs& i) { i.item.Cena = 1; },
+             [](PriceInputs& i) { i.item.Uved = 2; }, [](PriceInputs& i) { i.item.Otpr = 2; },
+             [](PriceInputs& i) { i.item.Strana = 1; }, [](PriceInputs& i) { i.cashOnDelivery = 5; },
+             [](PriceInputs& i) { i.Pravit = 1; }, [](PriceInputs& i) { i.senderKind = 0; }}) {
+        PriceInputs changed = inputs;
+        change(changed);
+        EXPECT_FALSE(stamp.holds(changed));
+    }
+    stamp.clear();
+    EXPECT_FALSE(stamp.holds(inputs));
 }
 
 TEST_F(ItemEntryLogicTest, FieldsOfferedFollowTheFieldEnableTableInForce) {

@@ -1,5 +1,6 @@
 #include "lists/list_messages.h"
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
@@ -9,6 +10,7 @@
 #include "support/test_data.h"
 
 #include <QSqlQuery>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,9 +102,86 @@ TEST_F(ListCommandsTest, ANewListIsStoredUnderTheOrganisationAndADuplicateIsRefu
     EXPECT_EQ(q.value(2).toDouble(), 0);
 
     header.Pr = 2;
-    std::string error = errorOf([&] { createList(storage, header); });
-    EXPECT_TRUE(QString::fromStdString(error).startsWith("Такая запись уже есть (список)")) << error;
+    EXPECT_EQ(errorOf([&] { createList(storage, header); }), list_messages::numberTaken("12").toStdString());
     EXPECT_EQ(lists(), "12:0");
+}
+
+// Items belong to a list by number alone: after the organisation's taxpayer number changes, a list number
+// stays taken, for a new list and for a renumbered one.
+TEST_F(ListCommandsTest, AListNumberStaysTakenWhenTheOrganisationsNumberChanges) {
+    createList(storage, {7, QDate(2026, 4, 30), 2, 1, 0, 0, 0});
+    const qint64 other = createList(storage, {8, QDate(2026, 4, 30), 2, 1, 0, 0, 0});
+    insertItem(storage, 7, 1, 1.5);
+    storage.exec("UPDATE Spo.FIRM_N SET UNN = '190000002'");
+    const std::string taken = list_messages::numberTaken("7").toStdString();
+    EXPECT_EQ(errorOf([&] { createList(storage, {7, QDate(2026, 5, 1), 2, 1, 0, 0, 0}); }), taken);
+    EXPECT_EQ(errorOf([&] { changeList(storage, other, 8, {7, QDate(2026, 5, 1), 2, 1, 0, 0, 0}); }), taken);
+    EXPECT_EQ(lists(), "7:0 8:0");
+    EXPECT_EQ(items(), "7/1");
+    // A free number is taken under the new taxpayer number.
+    EXPECT_NO_THROW(createList(storage, {9, QDate(2026, 5, 1), 2, 1, 0, 0, 0}));
+}
+
+TEST_F(ListCommandsTest, AListTotalIsAWholeNumberOfKopecks) {
+    insertList(storage, 1);
+    for (int k = 1; k <= 46; ++k)
+        insertItem(storage, 1, k, 0.92);
+    SumList(storage, 1);
+    const double amount = storage.scalar("SELECT Amount FROM Dept.List WHERE List = 1").toDouble();
+    EXPECT_EQ(amount, 42.32);
+    EXPECT_EQ(generalNumberText(amount), "42,32");
+}
+
+// Thousands of lists of items priced at random kopeck amounts: each stored total is the exact sum, and its
+// texts (the general form of the dispatch list, the registry header and the archive line; the fixed form of
+// grids and the command line) are those of the exact sum.
+TEST_F(ListCommandsTest, RandomListsTotalToTheExactKopeck) {
+    std::mt19937 random(20260501);
+    std::uniform_int_distribution<int> itemCount(0, 40);
+    std::uniform_int_distribution<qint64> kopecks(0, 5'000'000);
+    constexpr int kLists = 3000;
+    std::vector<qint64> exact(kLists + 1, 0);
+    {
+        Storage::Transaction tx(storage);
+        QSqlQuery list(storage.db()), item(storage.db());
+        list.prepare("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES (?, ?, '2026-05-01', 0, 2, 1)");
+        item.prepare("INSERT INTO Dept.Spo (Nom, List, Summa) VALUES (?, ?, ?)");
+        for (int n = 1; n <= kLists; ++n) {
+            list.addBindValue(n);
+            list.addBindValue(kUnn);
+            ASSERT_TRUE(list.exec());
+            const int count = itemCount(random);
+            for (int k = 1; k <= count; ++k) {
+                const qint64 price = kopecks(random);
+                exact[n] += price;
+                item.addBindValue(k);
+                item.addBindValue(n);
+                item.addBindValue(double(price) / 100);
+                ASSERT_TRUE(item.exec());
+            }
+        }
+        for (int n = 1; n <= kLists; ++n)
+            SumList(storage, n);
+        tx.commit();
+    }
+    QSqlQuery q = storage.exec("SELECT List, Amount FROM Dept.List ORDER BY List");
+    int checked = 0;
+    while (q.next()) {
+        const int n = q.value(0).toInt();
+        const double amount = q.value(1).toDouble();
+        const qint64 sum = exact[n];
+        const QString fixed = QStringLiteral("%1,%2").arg(sum / 100).arg(sum % 100, 2, 10, QChar('0'));
+        QString general = fixed;
+        while (general.endsWith('0') && general.contains(','))
+            general.chop(1);
+        if (general.endsWith(','))
+            general.chop(1);
+        ASSERT_EQ(amount, double(sum) / 100) << "list " << n;
+        ASSERT_EQ(fixedNumberText(amount), fixed) << "list " << n;
+        ASSERT_EQ(generalNumberText(amount), general) << "list " << n;
+        ++checked;
+    }
+    EXPECT_EQ(checked, kLists);
 }
 
 TEST_F(ListCommandsTest, RenumberingMovesTheItemsWithTheHeader) {

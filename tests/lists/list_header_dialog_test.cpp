@@ -189,7 +189,7 @@ private slots:
         choose(f.direction(), 1);
         QTest::mouseClick(f.button("BitBtn1"), Qt::LeftButton);
         QCOMPARE(f.messenger.shown.size(), 1);
-        QVERIFY(f.messenger.shown.first().startsWith("Такая запись уже есть (список)"));
+        QCOMPARE(f.messenger.shown.first(), list_messages::numberTaken("7"));
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.focused(), "Edit1");
         QCOMPARE(f.listCount(), 1);

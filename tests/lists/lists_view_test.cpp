@@ -112,8 +112,7 @@ private slots:
                                        choose(control<QComboBox>(d, "LEdit2"), 1);
                                        QTest::mouseClick(control<QPushButton>(d, "BitBtn1"), Qt::LeftButton);
                                        QCOMPARE(f.messenger.shown.size(), 1);
-                                       QVERIFY(f.messenger.shown.first().startsWith(
-                                           "Такая запись уже есть (список)"));
+                                       QCOMPARE(f.messenger.shown.first(), list_messages::numberTaken("1"));
                                        QVERIFY(d.isVisible());
                                        QVERIFY(number->hasFocus());
                                        QTest::mouseClick(control<QPushButton>(d, "BitBtn2"), Qt::LeftButton);

@@ -164,4 +164,23 @@ TEST_F(ListRecalculation, AnItemWithoutAPriceLeavesTheListAndTheSessionAsTheyWer
     }
 }
 
+// An item without a sender kind has no domestic price: it is named, and neither the list nor the session's
+// sender kind changes (items entered afterwards keep a sender kind of their own).
+TEST_F(ListRecalculation, AnItemWithoutASenderKindIsReportedAndChangesNothing) {
+    const qint64 list = store.addList({.amount = 3.5});
+    store.addItem(1, {.nom = 1, .summa = 1.5});
+    store.addItem(1, {.nom = 2, .surname = "Сидоров", .mkat = 0, .summa = 2});
+    session.senderKind = codes::kOrganisation;
+    try {
+        recalculateList(store.storage, session, list);
+        FAIL() << "recalculated";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "Отправление № 2 «Сидоров». Стоимость не рассчитана: не указан вид отправителя "
+                               "(население или организация). Расчет списка отменен, список не изменен.");
+    }
+    expectItems(store.items(1), {{1, 1.5}, {2, 2}});
+    EXPECT_EQ(store.amount(1), 3.5);
+    EXPECT_EQ(session.senderKind, codes::kOrganisation);
+}
+
 } // namespace

@@ -78,16 +78,22 @@ TEST_F(UsersTest, TheLastAdministratorStays) {
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].name, "admin");
     EXPECT_EQ(list[0].rightsName, "Администратор");
-    try {
-        users->deleteAccount(list[0]);
-        FAIL() << "deleted the last administrator";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), user_messages::kLastAdministrator);
-    }
+    EXPECT_FALSE(users->deleteAccount(list[0]));
+    EXPECT_EQ(accounts(), 2);
     users->UserAdd(std::nullopt, "root", "secret", 1);
-    users->deleteAccount(list[0]);
-    users->deleteAccount(list[1]);
+    EXPECT_TRUE(users->deleteAccount(list[0]));
+    EXPECT_TRUE(users->deleteAccount(list[1]));
     EXPECT_EQ(accounts(), 1);
+}
+
+TEST_F(UsersTest, ANewAccountIsProposedTheLeastRights) {
+    // Of the installation's rows, the operator's: never the administrator's.
+    const int least = users->leastRights();
+    EXPECT_NE(least, 1);
+    const QList<RightsRow> rows = users->rightsRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [least](const RightsRow& r) { return r.code == least; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->name, "Оператор");
 }
 
 TEST_F(UsersTest, TheStoreEnforcesTheRightsOfTheLogin) {

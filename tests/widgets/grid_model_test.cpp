@@ -23,7 +23,7 @@ TEST(GridModel, AHalfFetchedGridPinsNoSnapshot) {
     model.show(items, window);
     ASSERT_LT(model.rowCount(), 10000);
     ASSERT_TRUE(model.canFetchMore());
-    EXPECT_EQ(model.data(model.index(0, summa)).toString(), "1");
+    EXPECT_EQ(model.data(model.index(0, summa)).toString(), "1,00");
 
     // Another program changes every item and commits.
     {
@@ -43,7 +43,7 @@ TEST(GridModel, AHalfFetchedGridPinsNoSnapshot) {
     EXPECT_EQ(window.scalar("SELECT Amount FROM Dept.List").toDouble(), 22500);
 
     model.refresh();
-    EXPECT_EQ(model.data(model.index(0, summa)).toString(), "2,5");
+    EXPECT_EQ(model.data(model.index(0, summa)).toString(), "2,50");
     while (model.canFetchMore())
         model.fetchMore();
     EXPECT_EQ(model.rowCount(), 9000);
