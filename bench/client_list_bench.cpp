@@ -25,14 +25,16 @@ namespace {
 void fillClients(Storage& storage, int count) {
     std::mt19937 random(20240611);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    static const char* const surnames[] = {"ИВАНОВ", "ПЕТРОВ", "СИДОРОВ", "КОЗЛОВ", "НОВИКОВ", "МОРОЗОВ", "ВОЛКОВ"};
+    static const char* const surnames[] = {"ИВАНОВ",  "ПЕТРОВ",  "СИДОРОВ", "КОЗЛОВ",
+                                           "НОВИКОВ", "МОРОЗОВ", "ВОЛКОВ"};
     static const char* const names[] = {"ИВАН", "ПЕТР", "АННА", "МАРИЯ", "ОЛЕГ", "НИНА"};
     Storage::Transaction tx(storage);
     QSqlQuery insert(storage.db());
-    insert.prepare("INSERT INTO Spo.KLIENT (L_sh, F_to, I_to, O_to, Iso, Strana, Ind, Ind_name, Gor_to, Obl_to, "
-                   "Raion_to, Ul_to, Dom_to, K_to, Kv_to, Vip, I_strana, G_strana, Tip_N, TEL_POL, EL_ADR) "
-                   "VALUES (?, ?, ?, 'ИВАНОВИЧ', 'BY', 'БЕЛАРУСЬ', ?, 'МИНСК-1', 'МИНСК', 'МИНСКАЯ', 'МИНСКИЙ', "
-                   "'ЛЕНИНА', ?, '', ?, ?, ?, ?, 'г.', '375291234567', 'client@example.by')");
+    insert.prepare(
+        "INSERT INTO Spo.KLIENT (L_sh, F_to, I_to, O_to, Iso, Strana, Ind, Ind_name, Gor_to, Obl_to, "
+        "Raion_to, Ul_to, Dom_to, K_to, Kv_to, Vip, I_strana, G_strana, Tip_N, TEL_POL, EL_ADR) "
+        "VALUES (?, ?, ?, 'ИВАНОВИЧ', 'BY', 'БЕЛАРУСЬ', ?, 'МИНСК-1', 'МИНСК', 'МИНСКАЯ', 'МИНСКИЙ', "
+        "'ЛЕНИНА', ?, '', ?, ?, ?, ?, 'г.', '375291234567', 'client@example.by')");
     const int total = count + count / 5;
     for (int n = 0; n < total; ++n) {
         insert.addBindValue(QString::number(100000000 + n));
@@ -54,10 +56,13 @@ void fillClients(Storage& storage, int count) {
 void bareInsert(Storage& storage, int list) {
     Storage::Transaction tx(storage);
     storage.exec(
-        "INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, N_po, Pr, Tip, Data, Mkat, Otpr, Strana, \"Time\", "
-        "Uved, Iso, Ind, Ind_name, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, Mas, Cena, Np, Pravit, "
+        "INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, N_po, Pr, Tip, Data, Mkat, Otpr, Strana, "
+        "\"Time\", "
+        "Uved, Iso, Ind, Ind_name, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, Mas, Cena, Np, "
+        "Pravit, "
         "To_str, Vruch, N_tpo, Tip_N, TEL_POL, EL_ADR) "
-        "SELECT k.ID_kl, k.F_to, substr(k.I_to, 1, 20), substr(k.O_to, 1, 20), ?, 1, 1, 2, '2024-06-11', 2, 1, "
+        "SELECT k.ID_kl, k.F_to, substr(k.I_to, 1, 20), substr(k.O_to, 1, 20), ?, 1, 1, 2, '2024-06-11', 2, "
+        "1, "
         "0, '12:00:00', CASE WHEN k.Vip = 1 THEN 5 ELSE 1 END, k.Iso, k.Ind, substr(k.Ind_name, 1, 25), "
         "substr(k.Gor_to, 1, 25), substr(k.Obl_to, 1, 22), substr(k.Raion_to, 1, 18), k.Ul_to, k.Dom_to, "
         "substr(k.K_to, 1, 2), k.Kv_to, 20, 0, 0, 0, k.Strana, k.Vip, 0, k.Tip_N, k.TEL_POL, k.EL_ADR "
@@ -112,11 +117,12 @@ int main(int argc, char** argv) {
                 step.start();
                 return true;
             };
-            auto creation = ClientList::start(storage, bench.dataPath,
-                                              {.List = run + 1, .Date = QDate(2024, 6, 11), .Pr = 1, .N_po = 1});
+            auto creation = ClientList::start(
+                storage, bench.dataPath, {.List = run + 1, .Date = QDate(2024, 6, 11), .Pr = 1, .N_po = 1});
             timer.start();
             step.start();
-            creation->moveAllDown(ClientOrder::ByAccount, 1, {.category = 1, .notice = 1, .weight = 20}, progress);
+            creation->moveAllDown(ClientOrder::ByAccount, 1, {.category = 1, .notice = 1, .weight = 20},
+                                  progress);
             const double move = milliseconds(timer);
             if (run == 0)
                 std::printf("client grid after all are chosen, first rows: %.1f ms\n",

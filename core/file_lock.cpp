@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSysInfo>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>

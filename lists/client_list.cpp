@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
-
 #include <cstring>
 
 namespace {
@@ -21,10 +20,14 @@ namespace {
 // between statements, large enough that the statements cost little.
 constexpr int kStageBatch = 1000;
 // Staging rows copied into the list by one statement.
-constexpr int kSaveBatch = 10000;
+constexpr int kSaveBatch = 2000;
 
-const schema::Table& temp() { return schema::table(schema::Alias::Dept, u"Temp"); }
-const schema::Table& klient() { return schema::table(schema::Alias::Spo, u"KLIENT"); }
+const schema::Table& temp() {
+    return schema::table(schema::Alias::Dept, u"Temp");
+}
+const schema::Table& klient() {
+    return schema::table(schema::Alias::Spo, u"KLIENT");
+}
 
 // A client counts as chosen while a staged item carries its number and its surname.
 // An empty surname matches an empty one, or such a client would be offered again.
@@ -52,13 +55,13 @@ QString stageStatement(int clients) {
     for (int k = 0; k < clients; ++k)
         rows << "(?, ?)";
     QStringList copied;
-    for (const char* field : {"Iso", "Ind", "Ind_name", "Gor_to", "Obl_to", "Raion_to", "Ul_to", "Dom_to", "K_to",
-                              "Kv_to", "F_to", "I_to", "O_to"})
+    for (const char* field : {"Iso", "Ind", "Ind_name", "Gor_to", "Obl_to", "Raion_to", "Ul_to", "Dom_to",
+                              "K_to", "Kv_to", "F_to", "I_to", "O_to"})
         copied << clientText(field, field);
     return "WITH p(Nom, ID_kl) AS (VALUES " + rows.join(", ") +
-           ") INSERT INTO Dept.Temp (List, Nom, ID_kl, N_po, Pr, Tip, Data, Mkat, Otpr, \"Time\", Uved, Iso, Ind, "
-           "Ind_name, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, F_to, I_to, O_to, Cena, Np, Mas, "
-           "To_str, Tip_N, Pravit, Strana, N_tpo, Vruch, TEL_POL, EL_ADR) "
+           ") INSERT INTO Dept.Temp (List, Nom, ID_kl, N_po, Pr, Tip, Data, Mkat, Otpr, \"Time\", Uved, Iso, "
+           "Ind, Ind_name, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, F_to, I_to, O_to, Cena, Np, "
+           "Mas, To_str, Tip_N, Pravit, Strana, N_tpo, Vruch, TEL_POL, EL_ADR) "
            "SELECT ?, p.Nom, c.ID_kl, ?, ?, ?, ?, ?, ?, ?, CASE WHEN c.Vip = ? THEN ? ELSE ? END, " +
            copied.join(", ") + ", ?, ?, ?, " + clientText("Strana", "To_str") + ", " +
            clientText("Tip_N", "Tip_N") + ", ?, ?, CASE WHEN ? = ? THEN 0 ELSE c.G_strana END, c.Vip, " +
@@ -107,9 +110,10 @@ GridQuery KlientQuery(int direction, ClientOrder order, bool showAccount) {
 }
 
 GridQuery chosenClientsQuery() {
-    const QStringList fields{"Nom",    "F_to",  "I_to",   "O_to",  "To_str", "Ind",  "Ind_name", "Gor_to",
-                             "Obl_to", "Raion_to", "Ul_to", "Dom_to", "K_to", "Kv_to", "Mas",   "Summa",
-                             "Data",   "Time",  "Uved",   "Iso",   "Cena",   "ID_kl", "TEL_POL", "EL_ADR"};
+    const QStringList fields{"Nom",      "F_to",   "I_to",   "O_to",     "To_str",  "Ind",
+                             "Ind_name", "Gor_to", "Obl_to", "Raion_to", "Ul_to",   "Dom_to",
+                             "K_to",     "Kv_to",  "Mas",    "Summa",    "Data",    "Time",
+                             "Uved",     "Iso",    "Cena",   "ID_kl",    "TEL_POL", "EL_ADR"};
     GridQuery q = gridOf(temp(), "k.rowid", fields, "Dept.Temp", "ORDER BY k.rowid", {});
     q.captions.replace(fields.indexOf("EL_ADR"), "Эл. адрес");
     return q;
@@ -156,7 +160,8 @@ std::unique_ptr<ClientList> ClientList::start(Storage& storage, const QString& d
 }
 
 bool ClientList::anyOffered() {
-    return m_storage.scalar("SELECT 1 FROM Spo.KLIENT k WHERE " + kOffered + " LIMIT 1", {m_header.N_po}).isValid();
+    return m_storage.scalar("SELECT 1 FROM Spo.KLIENT k WHERE " + kOffered + " LIMIT 1", {m_header.N_po})
+        .isValid();
 }
 
 int ClientList::Nom_PO(Session& session) {
@@ -170,8 +175,9 @@ int ClientList::stagedCount() {
 
 QList<qint64> ClientList::offeredClients(ClientOrder order) {
     QList<qint64> clients;
-    QSqlQuery q = m_storage.exec("SELECT k.ID_kl FROM Spo.KLIENT k WHERE " + kOffered + " ORDER BY " + orderBy(order),
-                                 {m_header.N_po});
+    QSqlQuery q =
+        m_storage.exec("SELECT k.ID_kl FROM Spo.KLIENT k WHERE " + kOffered + " ORDER BY " + orderBy(order),
+                       {m_header.N_po});
     while (q.next())
         clients << q.value(0).toLongLong();
     return clients;
@@ -189,8 +195,8 @@ int ClientList::ZapSpis(const QList<qint64>& clients, int firstNumber, const Cli
     params << m_header.List << m_header.N_po << m_header.Pr << codes::kEnteredItem
            << m_header.Date.toString(Qt::ISODate) << p.senderKind << p.category
            << QTime::currentTime().toString("hh:mm:ss") << codes::kOn << codes::kVipNotice << p.notice
-           << p.declaredValue << p.cashOnDelivery << p.weight << p.mark << (p.fragile ? codes::kOn : codes::kOff)
-           << m_header.N_po << codes::kDomestic;
+           << p.declaredValue << p.cashOnDelivery << p.weight << p.mark
+           << (p.fragile ? codes::kOn : codes::kOff) << m_header.N_po << codes::kDomestic;
     Storage::Transaction tx(m_storage);
     m_storage.exec(stageStatement(int(clients.size())), params);
     tx.commit();
@@ -219,7 +225,8 @@ void ClientList::moveBack(const QList<qint64>& stagedRows) {
     for (qsizetype done = 0; done < stagedRows.size(); done += kStageBatch) {
         const QList<qint64> part = stagedRows.mid(done, kStageBatch);
         QVariantList params(part.begin(), part.end());
-        m_storage.exec("DELETE FROM Dept.Temp WHERE rowid IN (" + QStringList(part.size(), "?").join(", ") + ")",
+        m_storage.exec("DELETE FROM Dept.Temp WHERE rowid IN (" + QStringList(part.size(), "?").join(", ") +
+                           ")",
                        params);
     }
     tx.commit();
@@ -242,12 +249,15 @@ bool ClientList::save(const StepProgress& progress) {
     int done = 0;
     for (qint64 from = first; total > 0 && from <= last; from += kSaveBatch) {
         QSqlQuery q = m_storage.exec(
-            "INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, Unn, N_po, Pr, Tip, Data, Mkat, Otpr, Strana, "
-            "\"Time\", Uved, Iso, Ind, Ind_name, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, Mas, Cena, "
+            "INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, Unn, N_po, Pr, Tip, Data, Mkat, Otpr, "
+            "Strana, "
+            "\"Time\", Uved, Iso, Ind, Ind_name, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, Mas, "
+            "Cena, "
             "Np, Pravit, Summa, To_str, Soato, K_sum, Vruch, N_tpo, Tip_N, TEL_POL, EL_ADR) "
             "SELECT D1.Nom, D1.F_to, D1.I_to, D1.O_to, ?, D1.Unn, D1.N_po, D1.Pr, D1.Tip, D1.Data, D1.Mkat, "
             "D1.Otpr, D1.Strana, D1.\"Time\", D1.Uved, D1.Iso, D1.Ind, D1.Ind_name, D1.Gor_to, D1.Obl_to, "
-            "D1.Raion_to, D1.Ul_to, D1.Dom_to, D1.K_to, D1.Kv_to, D1.Mas, D1.Cena, D1.Np, D1.Pravit, D1.Summa, "
+            "D1.Raion_to, D1.Ul_to, D1.Dom_to, D1.K_to, D1.Kv_to, D1.Mas, D1.Cena, D1.Np, D1.Pravit, "
+            "D1.Summa, "
             "D1.To_str, D1.Soato, D1.K_sum, D1.Vruch, D1.N_tpo, D1.Tip_N, D1.TEL_POL, D1.EL_ADR "
             "FROM Dept.Temp D1 WHERE D1.rowid BETWEEN ? AND ? ORDER BY D1.rowid",
             {list.List, from, from + kSaveBatch - 1});

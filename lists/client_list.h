@@ -27,13 +27,13 @@ enum class ClientOrder {
 
 // What every client moved down gets in its item.
 struct ClientItemParameters {
-    int category = 0;           // Otpr
-    int notice = 0;             // Uved; a VIP client's item gets the VIP notice instead
-    double weight = 0;          // Mas
-    double declaredValue = 0;   // Cena
-    double cashOnDelivery = 0;  // Np
-    int mark = 0;               // Pravit
-    bool fragile = false;       // Strana
+    int category = 0;                      // Otpr
+    int notice = 0;                        // Uved; a VIP client's item gets the VIP notice instead
+    double weight = 0;                     // Mas
+    double declaredValue = 0;              // Cena
+    double cashOnDelivery = 0;             // Np
+    int mark = 0;                          // Pravit
+    bool fragile = false;                  // Strana
     int senderKind = codes::kOrganisation; // Mkat
 };
 
@@ -62,7 +62,8 @@ public:
     // Claims the staging table, empties it and stores the new list header, all of it
     // or nothing. A UserError when another creation holds the staging table, when
     // the number is taken, or when the store refuses the header.
-    static std::unique_ptr<ClientList> start(Storage& storage, const QString& dataPath, const ListHeader& header);
+    static std::unique_ptr<ClientList> start(Storage& storage, const QString& dataPath,
+                                             const ListHeader& header);
     ~ClientList();
     ClientList(const ClientList&) = delete;
     ClientList& operator=(const ClientList&) = delete;

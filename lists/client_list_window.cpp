@@ -231,7 +231,7 @@ bool TForm3::run(std::unique_ptr<ClientList> creation) {
     m_saved = false;
     for (QLineEdit* amount : {m_weight, m_declaredValue, m_cashOnDelivery})
         amount->clear();
-    guarded(m_messenger, this, [&] { KlientQuery(); });
+    // Opening shows the clients on offer and the chosen ones.
     exec();
     // The claim on the staging table ends with the window.
     m_creation.reset();
@@ -290,7 +290,8 @@ ClientOrder TForm3::order() const {
 }
 
 void TForm3::KlientQuery() {
-    const GridQuery query = ::KlientQuery(m_creation->header().N_po, order(), m_session.ShowL_sh == codes::kOn);
+    const GridQuery query =
+        ::KlientQuery(m_creation->header().N_po, order(), m_session.ShowL_sh == codes::kOn);
     showAgainAt(m_offeredGrid, m_offered, &query, &m_storage);
 }
 
@@ -405,9 +406,10 @@ void TForm3::SB3Click() {
         if (!readNumber(number))
             return;
         const ClientItemParameters p = parameters();
-        const std::optional<int> next = withProgress(list_messages::kMovingClients, [&](const StepProgress& progress) {
-            return m_creation->moveAllDown(order(), number, p, progress);
-        });
+        const std::optional<int> next =
+            withProgress(list_messages::kMovingClients, [&](const StepProgress& progress) {
+                return m_creation->moveAllDown(order(), number, p, progress);
+            });
         KlientQuery();
         showChosen();
         if (!next) {
@@ -448,8 +450,9 @@ void TForm3::SB1Click() {
 
 void TForm3::BitBtn2Click() {
     guarded(m_messenger, this, [&] {
-        const bool saved = withProgress(list_messages::kSavingList,
-                                        [&](const StepProgress& progress) { return m_creation->save(progress); });
+        const bool saved = withProgress(list_messages::kSavingList, [&](const StepProgress& progress) {
+            return m_creation->save(progress);
+        });
         if (!saved) {
             m_messenger.information(this, list_messages::kSaveStopped);
             return;

@@ -73,22 +73,22 @@ private:
     std::unique_ptr<ClientList> m_creation;
     bool m_saved = false;
 
-    QLineEdit* m_number = nullptr;         // Edit1 "Номер ПО"
-    QComboBox* m_category = nullptr;       // LEdit1 "Категория ПО"
-    QComboBox* m_notice = nullptr;         // LEdit3 "Уведомление"
-    QLineEdit* m_weight = nullptr;         // Edit2 "Вес ПО"
+    QLineEdit* m_number = nullptr;              // Edit1 "Номер ПО"
+    QComboBox* m_category = nullptr;            // LEdit1 "Категория ПО"
+    QComboBox* m_notice = nullptr;              // LEdit3 "Уведомление"
+    QLineEdit* m_weight = nullptr;              // Edit2 "Вес ПО"
     QGroupBox* m_cashOnDeliveryGroup = nullptr; // GBox3
-    QLineEdit* m_cashOnDelivery = nullptr; // Edit4
-    QLineEdit* m_declaredValue = nullptr;  // Edit3 "Ценность руб."
-    QGroupBox* m_marksGroup = nullptr;     // GBox1 "Особые отметки"
-    QComboBox* m_marks = nullptr;          // LEdit4
-    QCheckBox* m_fragile = nullptr;        // CheckBox1
-    QPushButton* m_save = nullptr;         // BitBtn2
-    QPushButton* m_cancel = nullptr;       // BitBtn1
-    QTableView* m_offeredGrid = nullptr;   // DBGrid1
-    QTableView* m_chosenGrid = nullptr;    // DBGrid2
+    QLineEdit* m_cashOnDelivery = nullptr;      // Edit4
+    QLineEdit* m_declaredValue = nullptr;       // Edit3 "Ценность руб."
+    QGroupBox* m_marksGroup = nullptr;          // GBox1 "Особые отметки"
+    QComboBox* m_marks = nullptr;               // LEdit4
+    QCheckBox* m_fragile = nullptr;             // CheckBox1
+    QPushButton* m_save = nullptr;              // BitBtn2
+    QPushButton* m_cancel = nullptr;            // BitBtn1
+    QTableView* m_offeredGrid = nullptr;        // DBGrid1
+    QTableView* m_chosenGrid = nullptr;         // DBGrid2
     GridModel* m_offered = nullptr;
     GridModel* m_chosen = nullptr;
-    QRadioButton* m_byAccount = nullptr;   // RB1 "По лицевому"
-    QRadioButton* m_bySurname = nullptr;   // RB2 "По фамилии"
+    QRadioButton* m_byAccount = nullptr; // RB1 "По лицевому"
+    QRadioButton* m_bySurname = nullptr; // RB2 "По фамилии"
 };

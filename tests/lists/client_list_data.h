@@ -10,14 +10,15 @@ struct TestClient {
     QString surname = "ИВАНОВ";
     int direction = 1; // I_strana
     int vip = 0;
-    int group = 0;     // G_strana
+    int group = 0; // G_strana
     QString firstName = "ИВАН";
 };
 
 // Adds a client with a full address and returns its number (ID_kl).
 inline qint64 addClient(Storage& storage, const TestClient& c) {
     QSqlQuery q = storage.exec(
-        "INSERT INTO Spo.KLIENT (L_sh, F_to, I_to, O_to, Iso, Strana, Ind, Ind_name, Gor_to, Obl_to, Raion_to, "
+        "INSERT INTO Spo.KLIENT (L_sh, F_to, I_to, O_to, Iso, Strana, Ind, Ind_name, Gor_to, Obl_to, "
+        "Raion_to, "
         "Ul_to, Dom_to, K_to, Kv_to, Vip, I_strana, G_strana, Tip_N, TEL_POL, EL_ADR) "
         "VALUES (?, ?, ?, 'ИВАНОВИЧ', 'BY', 'БЕЛАРУСЬ', '220000', 'МИНСК-1', 'МИНСК', 'МИНСКАЯ', 'МИНСКИЙ', "
         "'ЛЕНИНА', '1', '2', '3', ?, ?, ?, 'г.', '375291234567', 'a@b.by')",
@@ -37,9 +38,11 @@ inline void prepareClientListData(Storage& storage) {
     storage.exec("INSERT INTO Spo.Direction (N_direction, Direction) VALUES (1, 'Республика Беларусь'), "
                  "(2, 'СНГ'), (3, 'Дальнее зарубежье')");
     storage.exec("DELETE FROM Tarify.Ke_ys");
-    storage.exec(R"(INSERT INTO Tarify.Ke_ys (Po, Npo, "3L", "4L", "6L", "7L", "8L") VALUES (1, 1, 0, 1, 1, 1, 1))");
+    storage.exec(
+        R"(INSERT INTO Tarify.Ke_ys (Po, Npo, "3L", "4L", "6L", "7L", "8L") VALUES (1, 1, 0, 1, 1, 1, 1))");
     storage.exec("DELETE FROM Spo.Category");
-    storage.exec("INSERT INTO Spo.Category (N_category, Category) VALUES (1, 'Простое'), (2, 'Приоритетное')");
+    storage.exec(
+        "INSERT INTO Spo.Category (N_category, Category) VALUES (1, 'Простое'), (2, 'Приоритетное')");
     storage.exec("DELETE FROM Spo.KLIENT");
     storage.exec("DELETE FROM Dept.Temp");
 }

@@ -12,9 +12,8 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +56,9 @@ struct ClientListTest : ::testing::Test {
         }
         return rows;
     }
-    int count(const char* table) { return storage.scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+    int count(const char* table) {
+        return storage.scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    }
 };
 
 TEST_F(ClientListTest, StartingClaimsTheStagingTableEmptiesItAndStoresTheHeader) {
@@ -72,7 +73,8 @@ TEST_F(ClientListTest, StartingClaimsTheStagingTableEmptiesItAndStoresTheHeader)
         start(header(8));
         FAIL() << "a second creation was allowed";
     } catch (const UserError& e) {
-        EXPECT_TRUE(e.message().startsWith(list_messages::stagingBusy("").left(40))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(list_messages::stagingBusy("").left(40)))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QString("процесс %1").arg(getpid()))) << e.message().toStdString();
     }
     EXPECT_FALSE(listExists(storage, 8));
@@ -140,20 +142,53 @@ TEST_F(ClientListTest, EachItemTakesTheListTheParametersAndTheClient) {
         SCOPED_TRACE(c.what);
         storage.exec("DELETE FROM Dept.List");
         storage.exec("DELETE FROM Spo.KLIENT");
-        const qint64 client = addClient(storage, {.direction = c.direction, .vip = c.vip, .group = c.group,
+        const qint64 client = addClient(storage, {.direction = c.direction,
+                                                  .vip = c.vip,
+                                                  .group = c.group,
                                                   .firstName = "КОНСТАНТИН-АЛЕКСАНДРОВИЧ"});
         auto creation = start(header(7, c.direction));
-        ClientItemParameters p{.category = 2, .notice = 1, .weight = 45, .declaredValue = 70,
-                               .cashOnDelivery = 50, .mark = 1, .fragile = true, .senderKind = 1};
+        ClientItemParameters p{.category = 2,
+                               .notice = 1,
+                               .weight = 45,
+                               .declaredValue = 70,
+                               .cashOnDelivery = 50,
+                               .mark = 1,
+                               .fragile = true,
+                               .senderKind = 1};
         creation->ZapSpis({client}, 12, p);
-        const QList<QVariantList> rows = staged(
-            "List, Nom, ID_kl, N_po, Pr, Tip, Data, Mkat, Otpr, Uved, F_to, I_to, Gor_to, K_to, To_str, Tip_N, "
-            "Cena, Np, Mas, Pravit, Strana, N_tpo, Vruch, TEL_POL, EL_ADR, Summa IS NULL, Unn IS NULL, length(\"Time\")");
+        const QList<QVariantList> rows = staged("List, Nom, ID_kl, N_po, Pr, Tip, Data, Mkat, Otpr, Uved, "
+                                                "F_to, I_to, Gor_to, K_to, To_str, Tip_N, "
+                                                "Cena, Np, Mas, Pravit, Strana, N_tpo, Vruch, TEL_POL, "
+                                                "EL_ADR, Summa IS NULL, Unn IS NULL, length(\"Time\")");
         ASSERT_EQ(rows.size(), 1);
         // The first name is cut to the item's 20 characters, the building to its 2.
-        EXPECT_EQ(rows[0], (QVariantList{7, 12, client, c.direction, 1, 2, "2026-03-02", 1, 2, c.uved, "ИВАНОВ",
-                                         "КОНСТАНТИН-АЛЕКСАНДР", "МИНСК", "2", "БЕЛАРУСЬ", "г.", 70.0, 50.0, 45.0,
-                                         1, 1, c.n_tpo, c.vruch, "375291234567", "a@b.by", 1, 1,
+        EXPECT_EQ(rows[0], (QVariantList{7,
+                                         12,
+                                         client,
+                                         c.direction,
+                                         1,
+                                         2,
+                                         "2026-03-02",
+                                         1,
+                                         2,
+                                         c.uved,
+                                         "ИВАНОВ",
+                                         "КОНСТАНТИН-АЛЕКСАНДР",
+                                         "МИНСК",
+                                         "2",
+                                         "БЕЛАРУСЬ",
+                                         "г.",
+                                         70.0,
+                                         50.0,
+                                         45.0,
+                                         1,
+                                         1,
+                                         c.n_tpo,
+                                         c.vruch,
+                                         "375291234567",
+                                         "a@b.by",
+                                         1,
+                                         1,
                                          8}));
     }
 }
@@ -163,8 +198,11 @@ TEST_F(ClientListTest, TheDeclaredValueIsNeverBelowTheCashOnDelivery) {
         const char *value, *cod;
         bool withoutValue;
         const char* expected;
-    } cases[] = {{"30", "50", false, "50"}, {"70", "50", false, "70"}, {"70", "50", true, "0"},
-                 {"30", "", false, "30"},   {"", "12,5", false, "12,5"}};
+    } cases[] = {{"30", "50", false, "50"},
+                 {"70", "50", false, "70"},
+                 {"70", "50", true, "0"},
+                 {"30", "", false, "30"},
+                 {"", "12,5", false, "12,5"}};
     for (const auto& c : cases)
         EXPECT_EQ(declaredValueText(c.value, c.cod, c.withoutValue), c.expected) << c.value << " " << c.cod;
 }
@@ -186,8 +224,7 @@ TEST_F(ClientListTest, AllClientsGoDownNumberedInTheChosenOrderOrNoneWhenStopped
     EXPECT_EQ(creation->stagedCount(), 0);
 
     EXPECT_EQ(creation->moveAllDown(ClientOrder::BySurname, 5, {}), 8);
-    EXPECT_EQ(staged("Nom, F_to"),
-              (QList<QVariantList>{{5, "АНДРЕЕВ"}, {6, "БЕЛОВ"}, {7, "ВОЛКОВ"}}));
+    EXPECT_EQ(staged("Nom, F_to"), (QList<QVariantList>{{5, "АНДРЕЕВ"}, {6, "БЕЛОВ"}, {7, "ВОЛКОВ"}}));
     EXPECT_FALSE(creation->anyOffered());
 }
 
@@ -203,7 +240,8 @@ TEST_F(ClientListTest, SavingCopiesTheStagedItemsAllOrNothingAndCancellingDropsT
     // Renumbered by another window meanwhile: the items follow the list.
     storage.exec("UPDATE Dept.List SET List = 9");
     EXPECT_TRUE(creation->save());
-    QSqlQuery q = storage.exec("SELECT List, Nom, F_to, Mas, Tip, Summa IS NULL FROM Dept.Spo ORDER BY I_nom");
+    QSqlQuery q =
+        storage.exec("SELECT List, Nom, F_to, Mas, Tip, Summa IS NULL FROM Dept.Spo ORDER BY I_nom");
     QList<QVariantList> items;
     while (q.next())
         items << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};

@@ -55,7 +55,9 @@ struct Fixture {
             return false;
         return whileModal<TForm3>([&] { QTest::mouseClick(button, Qt::LeftButton); }, steps);
     }
-    int count(const char* table) { return storage.scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+    int count(const char* table) {
+        return storage.scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    }
 };
 
 template <typename T> T* control(QWidget* window, const char* name) {
