@@ -1,5 +1,7 @@
 #include "lists/list_header_dialog.h"
 
+#include "lists/client_list.h"
+#include "lists/client_list_window.h"
 #include "lists/list_messages.h"
 #include "widgets/handler_guard.h"
 #include "core/codes.h"
@@ -22,12 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-
-
-// The window that makes a list from the client base is not part of this version:
-// the rules below decide when "Список" could be used, but the button stays disabled.
-constexpr bool kClientListWindowAvailable = false;
 
 QGroupBox* group(const QString& title, QWidget* content) {
     auto* box = new QGroupBox(title);
@@ -224,7 +220,7 @@ bool TForm6::foreignExpress() const {
 
 void TForm6::allowClientList(bool allowed) {
     m_clientListAllowed = allowed;
-    m_clientList->setEnabled(allowed && kClientListWindowAvailable);
+    m_clientList->setEnabled(allowed);
 }
 
 void TForm6::refuse(const QString& text, QWidget* focus) {
@@ -372,14 +368,22 @@ void TForm6::BitBtn3Click() {
     }
     for (QPushButton* button : {m_ok, m_clientList, m_cancel})
         button->setEnabled(false);
-    // The list exists before any client is chosen for it.
-    if (!ListOk()) {
+    // The list exists before any client is chosen for it, and the staging table is
+    // this list's alone until the window below ends.
+    std::unique_ptr<ClientList> creation;
+    if (!guarded(m_messenger, this,
+                 [&] { creation = ClientList::start(m_storage, m_session.DataPath, header()); })) {
         m_ok->setEnabled(true);
         m_cancel->setEnabled(true);
+        allowClientList(m_clientListAllowed);
+        m_number->setFocus();
         return;
     }
-    // The window that fills the new list from the client base opens here; it closes
-    // this dialog with Cancel when it is done.
+    m_listRow = creation->listRow();
+    if (!m_clientListWindow)
+        m_clientListWindow = new TForm3(m_storage, m_session, m_messenger, this);
+    // Saved, the list stays with its items; cancelled, it is gone again.
+    m_stored = m_clientListWindow->run(std::move(creation));
     reject();
 }
 

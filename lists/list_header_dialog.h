@@ -3,6 +3,7 @@
 #include "lists/list_commands.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class Messenger;
 class QCheckBox;
@@ -11,6 +12,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class Storage;
+class TForm3;
 struct Session;
 
 // The list header dialog: number, date, kind of item, direction, payment mode and
@@ -80,6 +82,7 @@ private:
     QPushButton* m_ok = nullptr;           // BitBtn1
     QPushButton* m_cancel = nullptr;       // BitBtn2
     QPushButton* m_clientList = nullptr;   // BitBtn3 "Список"
+    QPointer<TForm3> m_clientListWindow;   // the list from the client base, made on first use
 
     int m_openingOplata = 0; // payment mode proposed when the dialog opens
     bool m_hasItems = false; // the edited list has items

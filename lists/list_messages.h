@@ -53,4 +53,21 @@ inline QString addAddresseeQuestion(const QString& surname, const QString& first
            "      Добавить в базу?";
 }
 
+// The list from the client base.
+inline const QString kClientListCaption = "Создание списка ПО";
+inline const QString kNoClients = "У Вас отсутствуют клиенты для этого направления!!!";
+inline const QString kItemNumberMissing = "Введите номер ПО!!!";
+inline const QString kMovingClients = "Перенос клиентов в список";
+inline const QString kSavingList = "Сохранение списка";
+inline const QString kStop = "Прервать";
+inline const QString kMoveStopped = "Перенос прерван: ни один клиент не перенесен.";
+inline const QString kSaveStopped = "Сохранение прервано: в список не записано ни одного отправления.";
+inline QString stagingBusy(const QString& holder) {
+    return "Список из базы клиентов уже составляется в другом окне или другой программе на этих данных (" +
+           holder + "). Сохраните или отмените его там и повторите.";
+}
+inline QString stagingUnavailable(const QString& cause) {
+    return "Не удалось занять таблицу выборки клиентов: " + cause + ". Ничего не изменено.";
+}
+
 } // namespace list_messages

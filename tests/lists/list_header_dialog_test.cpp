@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/list_commands.h"
+#include "lists/client_list_window.h"
 #include "lists/list_header_dialog.h"
 #include "lists/lists_test_data.h"
 #include "lists/lists_window_helpers.h"
@@ -30,6 +31,7 @@ struct Fixture {
     Fixture() {
         storage.openAll(data.dataPath());
         prepareListsData(storage);
+        session.DataPath = data.dataPath();
         dialog = std::make_unique<TForm6>(storage, session, messenger);
     }
     void openNew(const QString& number = "7", int currentOplata = 0) {
@@ -263,7 +265,7 @@ private slots:
         QCOMPARE(f.session.CurOplata, 1);
     }
 
-    void theClientListButtonChecksAndCreatesTheHeaderButStaysDisabled() {
+    void theClientListButtonChecksAndOpensTheWindowOnTheStoredHeader() {
         Fixture f;
         insertList(f.storage, 3, 2, 1);
         f.openNew("");
@@ -272,7 +274,7 @@ private slots:
         QVERIFY(!f.dialog->clientListAllowed());
         choose(f.direction(), 2);
         QVERIFY(f.dialog->clientListAllowed());
-        QVERIFY(!f.button("BitBtn3")->isEnabled());
+        QVERIFY(f.button("BitBtn3")->isEnabled());
 
         f.dialog->BitBtn3Click();
         QCOMPARE(f.messenger.shown.last(), list_messages::kNumberMissing);
@@ -292,11 +294,17 @@ private slots:
         choose(f.direction(), 1);
         f.number()->selectAll();
         typeText(f.number(), "4");
-        f.dialog->BitBtn3Click();
+        // The header is stored when the window opens, and its "Отмена" takes it away again.
+        QVERIFY(whileModal<TForm3>([&] { f.dialog->BitBtn3Click(); },
+                                   [&](TForm3& window) {
+                                       QCOMPARE(f.listCount(), 2);
+                                       QVERIFY(!f.button("BitBtn1")->isEnabled());
+                                       QTest::mouseClick(window.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+                                   }));
         QVERIFY(!f.dialog->isVisible());
         QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(readListHeader(f.storage, f.dialog->storedList()).List, 4);
-        QCOMPARE(readListHeader(f.storage, f.dialog->storedList()).Pr, 5);
+        QCOMPARE(f.dialog->storedList(), -1);
+        QVERIFY(!listExists(f.storage, 4));
 
         // Without addressee control the list cannot come from the client base.
         f.session.NoAdrControl = codes::kOn;
