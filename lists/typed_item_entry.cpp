@@ -8,7 +8,6 @@
 #include "lists/list_messages.h"
 #include "reference/clients.h"
 
-
 CountryRule CountryV(int kind, int direction) {
     const bool domesticKind = kind == codes::kExpressKind || kind == codes::kParcelKind;
     if (domesticKind && (direction == codes::kCis || direction == codes::kFarAbroad))
@@ -17,7 +16,8 @@ CountryRule CountryV(int kind, int direction) {
 }
 
 TypedEntryEnabling typedEntryEnabling(const EntryFlags& flags, const ListHeader& list) {
-    TypedEntryEnabling enabling{.phone = flags.phone, .weight = flags.weight, .cashOnDelivery = {}, .declaredValue = {}};
+    TypedEntryEnabling enabling{
+        .phone = flags.phone, .weight = flags.weight, .cashOnDelivery = {}, .declaredValue = {}};
     // A contract list decides its cash on delivery and declared value only when it is paid by stamps.
     if (list.Dog == codes::kOn && list.Oplata != codes::kPaidByStamps)
         return enabling;

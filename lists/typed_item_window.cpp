@@ -102,10 +102,10 @@ void TForm8::buildControls() {
     address->setObjectName("addressGroup");
     auto* addressLayout = new QGridLayout(address);
     using Place = std::tuple<QWidget*, const char*, int, int, int>;
-    const Place places[] = {{m_postcode, "Индекс", 0, 0, 1},     {m_postOffice, "ОПС доставки", 0, 1, 2},
-                            {m_region, "Область", 0, 3, 1},      {m_district, "Район", 2, 0, 1},
-                            {m_settlement, "НП", 2, 1, 2},       {m_street, "Улица", 2, 3, 1},
-                            {m_building, "Корпус", 4, 0, 1},     {m_house, "Дом", 4, 1, 1},
+    const Place places[] = {{m_postcode, "Индекс", 0, 0, 1}, {m_postOffice, "ОПС доставки", 0, 1, 2},
+                            {m_region, "Область", 0, 3, 1},  {m_district, "Район", 2, 0, 1},
+                            {m_settlement, "НП", 2, 1, 2},   {m_street, "Улица", 2, 3, 1},
+                            {m_building, "Корпус", 4, 0, 1}, {m_house, "Дом", 4, 1, 1},
                             {m_flat, "Квартира", 4, 2, 1}};
     for (auto [edit, caption, row, at, span] : places) {
         addressLayout->addWidget(new QLabel(caption), row, at, 1, span);
@@ -156,7 +156,8 @@ void TForm8::buildControls() {
 
     auto* item = new QGridLayout;
     QWidget* left[] = {countryGroup, noticeGroup, categoryGroup, numberGroup, dateGroup};
-    QWidget* right[] = {m_weightGroup, m_declaredValueGroup, m_cashOnDeliveryGroup, m_marksGroup, postageGroup};
+    QWidget* right[] = {m_weightGroup, m_declaredValueGroup, m_cashOnDeliveryGroup, m_marksGroup,
+                        postageGroup};
     for (int row = 0; row < 5; ++row) {
         item->addWidget(left[row], row, 0);
         item->addWidget(right[row], row, 1);
@@ -193,11 +194,11 @@ void TForm8::buildControls() {
     layout->addLayout(compute);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {m_surname,  m_firstName, m_patronymic,    m_vip,           m_phone,    m_postcode,
-                        m_postOffice, m_region,  m_district,      m_settlement,    m_street,   m_building,
-                        m_house,    m_flat,      m_country,       m_notice,        m_category, m_weight,
-                        m_declaredValue, m_cashOnDelivery, m_marks, m_date,        m_fragile,  m_compute,
-                        m_ok,       m_next,      m_cancel};
+    QWidget* order[] = {
+        m_surname, m_firstName, m_patronymic, m_vip,    m_phone,         m_postcode,       m_postOffice,
+        m_region,  m_district,  m_settlement, m_street, m_building,      m_house,          m_flat,
+        m_country, m_notice,    m_category,   m_weight, m_declaredValue, m_cashOnDelivery, m_marks,
+        m_date,    m_fragile,   m_compute,    m_ok,     m_next,          m_cancel};
     for (size_t k = 1; k < std::size(order); ++k)
         setTabOrder(order[k - 1], order[k]);
 
@@ -208,7 +209,8 @@ void TForm8::buildControls() {
     // The postcode fills the address before a click on a button saves the item.
     onExit(m_postcode, ExitTiming::AtOnce, [this] { postcodeLeft(); });
 
-    connect(m_vip, &QCheckBox::toggled, this, [this](bool on) { m_record.Vruch = on ? codes::kOn : codes::kOff; });
+    connect(m_vip, &QCheckBox::toggled, this,
+            [this](bool on) { m_record.Vruch = on ? codes::kOn : codes::kOff; });
     connect(m_fragile, &QCheckBox::toggled, this,
             [this](bool on) { m_record.Strana = on ? codes::kOn : codes::kOff; });
     connect(m_category, &QComboBox::activated, this, &TForm8::categoryChosen);
@@ -312,10 +314,12 @@ void TForm8::loadItem(const ItemRecord& record) {
     m_record = record;
     ++m_itemSerial;
     const std::pair<QLineEdit*, ItemRecord::Text> texts[] = {
-        {m_surname, &ItemRecord::F_to},     {m_firstName, &ItemRecord::I_to}, {m_patronymic, &ItemRecord::O_to},
-        {m_phone, &ItemRecord::TEL_POL},    {m_postcode, &ItemRecord::Ind},   {m_postOffice, &ItemRecord::Ind_name},
-        {m_region, &ItemRecord::Obl_to},    {m_district, &ItemRecord::Raion_to}, {m_street, &ItemRecord::Ul_to},
-        {m_building, &ItemRecord::K_to},    {m_house, &ItemRecord::Dom_to},   {m_flat, &ItemRecord::Kv_to}};
+        {m_surname, &ItemRecord::F_to},    {m_firstName, &ItemRecord::I_to},
+        {m_patronymic, &ItemRecord::O_to}, {m_phone, &ItemRecord::TEL_POL},
+        {m_postcode, &ItemRecord::Ind},    {m_postOffice, &ItemRecord::Ind_name},
+        {m_region, &ItemRecord::Obl_to},   {m_district, &ItemRecord::Raion_to},
+        {m_street, &ItemRecord::Ul_to},    {m_building, &ItemRecord::K_to},
+        {m_house, &ItemRecord::Dom_to},    {m_flat, &ItemRecord::Kv_to}};
     for (auto [edit, field] : texts)
         edit->setText((record.*field).value_or(QString()).trimmed());
     {
@@ -413,7 +417,8 @@ void TForm8::bindSettlements(const QString& postcode, const QList<SettlementRow>
 
 void TForm8::postcodeLeft() {
     guarded(m_messenger, this, [&] {
-        const std::optional<PostcodeAddress> address = typedPostcode(m_storage, m_postcode->text(), m_list.N_po);
+        const std::optional<PostcodeAddress> address =
+            typedPostcode(m_storage, m_postcode->text(), m_list.N_po);
         if (!address)
             return;
         m_region->setText(address->region);
@@ -584,8 +589,10 @@ bool TForm8::price() {
         return false;
     }
     if (!readNumber(m_weight, list_messages::kWeightCaption, typed_amounts::kMaxWeight, weight) ||
-        !readNumber(m_declaredValue, list_messages::kDeclaredValueCaption, typed_amounts::kMaxAmount, amount) ||
-        !readNumber(m_cashOnDelivery, list_messages::kCashOnDeliveryCaption, typed_amounts::kMaxAmount, amount))
+        !readNumber(m_declaredValue, list_messages::kDeclaredValueCaption, typed_amounts::kMaxAmount,
+                    amount) ||
+        !readNumber(m_cashOnDelivery, list_messages::kCashOnDeliveryCaption, typed_amounts::kMaxAmount,
+                    amount))
         return false;
     try {
         const PostalItem item = currentItem();
@@ -652,10 +659,12 @@ bool TForm8::save() {
 
     ItemRecord item = m_record;
     const std::pair<ItemRecord::Text, QLineEdit*> texts[] = {
-        {&ItemRecord::F_to, m_surname},     {&ItemRecord::I_to, m_firstName},  {&ItemRecord::O_to, m_patronymic},
-        {&ItemRecord::TEL_POL, m_phone},    {&ItemRecord::Ind, m_postcode},    {&ItemRecord::Ind_name, m_postOffice},
-        {&ItemRecord::Obl_to, m_region},    {&ItemRecord::Raion_to, m_district}, {&ItemRecord::Ul_to, m_street},
-        {&ItemRecord::K_to, m_building},    {&ItemRecord::Dom_to, m_house},    {&ItemRecord::Kv_to, m_flat}};
+        {&ItemRecord::F_to, m_surname},    {&ItemRecord::I_to, m_firstName},
+        {&ItemRecord::O_to, m_patronymic}, {&ItemRecord::TEL_POL, m_phone},
+        {&ItemRecord::Ind, m_postcode},    {&ItemRecord::Ind_name, m_postOffice},
+        {&ItemRecord::Obl_to, m_region},   {&ItemRecord::Raion_to, m_district},
+        {&ItemRecord::Ul_to, m_street},    {&ItemRecord::K_to, m_building},
+        {&ItemRecord::Dom_to, m_house},    {&ItemRecord::Kv_to, m_flat}};
     for (auto [field, edit] : texts)
         item.*field = typedText(edit);
     item.Mas = weight;

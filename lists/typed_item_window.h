@@ -107,12 +107,12 @@ private:
     PricingTables m_tables; // the tariff of the list's kind while it is read for pricing
     CountryRule m_countryRule = CountryRule::HomeCountry;
     bool m_storedAny = false;
-    int m_itemSerial = 0;    // counts the items put on the window
-    int m_phoneLeftFor = -1; // the item the operator last left the phone field on
-    QList<CountryRow> m_countryRows;         // what the country list offers
-    QList<SettlementRow> m_settlementRows;   // the settlements of the postcode, offered by the settlement list
-    QString m_settlementPostcode;            // the postcode the settlement field is bound to
-    int m_typedLength = 0;                   // characters typed in the field being completed
+    int m_itemSerial = 0;                  // counts the items put on the window
+    int m_phoneLeftFor = -1;               // the item the operator last left the phone field on
+    QList<CountryRow> m_countryRows;       // what the country list offers
+    QList<SettlementRow> m_settlementRows; // the settlements of the postcode, offered by the settlement list
+    QString m_settlementPostcode;          // the postcode the settlement field is bound to
+    int m_typedLength = 0;                 // characters typed in the field being completed
 
     QLineEdit* m_surname = nullptr;
     QLineEdit* m_firstName = nullptr;

@@ -254,10 +254,17 @@ private slots:
         QCOMPARE(f.session().ListMode, 2);
         QVERIFY(f.messenger.shown.isEmpty());
 
+        // A list without items: a new item is offered, there is nothing to edit.
         f.selectList(1);
+        QVERIFY(whileModal<TForm8>([&] { f.command(3, "N9"); },
+                                   [&](TForm8& entry) {
+                                       QCOMPARE(entry.findChild<QLineEdit*>("itemNumber")->text(), "1");
+                                   }));
+        QVERIFY(f.session().CurTariff == TariffTables::forContract(false));
+        QApplication::setActiveWindow(f.window.get());
         f.grid(3)->setFocus();
         f.window->N19Click();
-        QCOMPARE(f.messenger.shown.last(), list_messages::kNothingToEdit);
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kNothingToEdit});
     }
 };
 

@@ -141,11 +141,18 @@ private slots:
         QTest::addColumn<QString>("postcode");
         QTest::addColumn<QString>("region");
         QTest::addColumn<QString>("settlement");
-        QTest::newRow("one settlement fills it") << codes::kDomestic << "231607" << "ГРОДНЕНСКАЯ "
+        QTest::newRow("one settlement fills it") << codes::kDomestic << "231607"
+                                                 << "ГРОДНЕНСКАЯ "
                                                  << "КАМЕНКА";
-        QTest::newRow("five characters") << codes::kDomestic << "23160" << "" << "";
-        QTest::newRow("unknown postcode") << codes::kDomestic << "999999" << "" << "";
-        QTest::newRow("abroad") << codes::kCis << "231607" << "" << "";
+        QTest::newRow("five characters") << codes::kDomestic << "23160"
+                                         << ""
+                                         << "";
+        QTest::newRow("unknown postcode") << codes::kDomestic << "999999"
+                                          << ""
+                                          << "";
+        QTest::newRow("abroad") << codes::kCis << "231607"
+                                << ""
+                                << "";
     }
     void postcodesThatFillNothingOrOneSettlement() {
         QFETCH(int, direction);
@@ -188,8 +195,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        const QString tooHeavy = list_messages::numberTooLarge(list_messages::kWeightCaption, "200000",
-                                                               typed_amounts::kMaxWeight);
+        const QString tooHeavy =
+            list_messages::numberTooLarge(list_messages::kWeightCaption, "200000", typed_amounts::kMaxWeight);
         QTest::newRow("compute without a weight")
             << 2 << 1 << QStringList{"surname=А"} << "compute" << list_messages::kWeightMissing << "weight";
         QTest::newRow("ok without a surname")
@@ -199,8 +206,8 @@ private slots:
         QTest::newRow("a weight above the bound")
             << 2 << 1 << QStringList{"surname=А", "weight=200000"} << "ok" << tooHeavy << "weight";
         QTest::newRow("declared value lowered below cash on delivery")
-            << 3 << 1 << QStringList{"surname=А", "weight=20", "cashOnDelivery=150", "declaredValue=<50"} << "ok"
-            << list_messages::kDeclaredValueBelowCashOnDelivery << "declaredValue";
+            << 3 << 1 << QStringList{"surname=А", "weight=20", "cashOnDelivery=150", "declaredValue=<50"}
+            << "ok" << list_messages::kDeclaredValueBelowCashOnDelivery << "declaredValue";
         QTest::newRow("abroad without a known country")
             << 2 << 3 << QStringList{"surname=А", "weight=20", "LEdit1=ЪЪ"} << "ok"
             << list_messages::kCountryMissing << "LEdit1";
@@ -395,7 +402,8 @@ private slots:
         QCOMPARE(CountryV(codes::kParcelKind, codes::kDomestic), CountryRule::HomeCountry);
         QCOMPARE(CountryV(2, codes::kCis), CountryRule::ChooseAbroad);
         Fixture f(list(codes::kExpressKind, codes::kCis));
-        f.window->prepare(newItemRecord(f.storage, f.session, f.header), f.header, list_messages::kNewItemCaption);
+        f.window->prepare(newItemRecord(f.storage, f.session, f.header), f.header,
+                          list_messages::kNewItemCaption);
         QVERIFY(!f.window->CountryV());
         QCOMPARE(f.messenger.shown, QStringList{list_messages::kNotProcessed});
     }
@@ -465,7 +473,8 @@ private slots:
                                        type(&entry, "surname", "Саркисян");
                                        type(&entry, "LEdit1", "Арм");
                                        QCOMPARE(entry.findChild<QLineEdit*>("LEdit1")->text(), "Армения");
-                                       choose(entry.findChild<QComboBox*>("category"), codes::kSimpleCategory);
+                                       choose(entry.findChild<QComboBox*>("category"),
+                                              codes::kSimpleCategory);
                                        type(&entry, "weight", "1000");
                                        click(&entry, "compute");
                                        QCOMPARE(postage(&entry), "20,00");
@@ -480,7 +489,8 @@ private slots:
                                        type(&entry, "surname", "Мюллер");
                                        type(&entry, "LEdit1", "австри");
                                        QCOMPARE(entry.findChild<QLineEdit*>("LEdit1")->text(), "Австрия");
-                                       choose(entry.findChild<QComboBox*>("category"), codes::kPriorityCategory);
+                                       choose(entry.findChild<QComboBox*>("category"),
+                                              codes::kPriorityCategory);
                                        type(&entry, "weight", "2000");
                                        click(&entry, "compute");
                                        QCOMPARE(postage(&entry), "50,00");
@@ -503,7 +513,8 @@ private slots:
         auto check = [&](bool recalculated) {
             for (const Expected& e : expected) {
                 QSqlQuery q = f.storage.exec(
-                    "SELECT To_str, Iso, ifnull(Gor_to, ''), Summa, Nom FROM Dept.Spo WHERE List = ?", {e.list});
+                    "SELECT To_str, Iso, ifnull(Gor_to, ''), Summa, Nom FROM Dept.Spo WHERE List = ?",
+                    {e.list});
                 QVERIFY(q.next());
                 QCOMPARE(q.value(0).toString(), e.country);
                 QCOMPARE(q.value(1).toString(), e.iso);
