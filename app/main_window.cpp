@@ -174,6 +174,7 @@ void TForm1::buildMenus() {
     m_popup2 = new QMenu(this);
     m_popup2->setObjectName("PMenu2");
     m_listCommands = new ListViewCommands(m_storage, m_session, m_messenger, this);
+    m_listCommands->setIdleHandler(&m_idleHandler);
     connect(addAction(m_popup2, "N9", "Добавить", false), &QAction::triggered, this, &TForm1::N9Click);
     connect(addAction(m_popup2, "N19", "Редактировать", false), &QAction::triggered, this, &TForm1::N19Click);
     const std::tuple<const char*, const char*, void (TForm1::*)()> popup2[] = {
@@ -222,7 +223,8 @@ void TForm1::startUp(const StartupOptions& options) {
 
         m_idleTimer = new QTimer(this);
         m_idleTimer->setInterval(200);
-        connect(m_idleTimer, &QTimer::timeout, this, [this] { guarded(m_messenger, this, [this] { IdleProc(); }); });
+        connect(m_idleTimer, &QTimer::timeout, this,
+                [this] { guarded(m_messenger, this, [this] { m_idleHandler.run(); }); });
         m_idleTimer->start();
 
         SwitchKeyboard(m_keyboard, "RUS");
@@ -668,10 +670,14 @@ GridFocus TForm1::gridFocus() const {
     return focus;
 }
 
-void TForm1::IdleProc() {
+void TForm1::showClock() {
     QDateTime now = QDateTime::currentDateTime();
     m_statusPanels[0]->setText(now.toString("dd.MM.yyyy"));
     m_statusPanels[1]->setText(now.toString("hh:mm:ss"));
+}
+
+void TForm1::IdleProc() {
+    showClock();
     m_clientsAction->setVisible(m_session.NoAdrControl == codes::kOff);
     if (m_lists->isShowing()) {
         m_session.CurPo = m_currentList.pr;

@@ -3,6 +3,7 @@
 #include "app/main_window_rules.h"
 #include "core/session.h"
 #include "users/users.h"
+#include "widgets/idle_handler.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -117,6 +118,7 @@ private:
     ReferenceCommands& reference();
     std::optional<Account> currentAccount();
     GridFocus gridFocus() const;
+    void showClock();
 
     Storage& m_storage;
     Messenger& m_messenger;
@@ -131,6 +133,7 @@ private:
     QMenu* m_adminMenu = nullptr;
     QAction* m_clientsAction = nullptr;
     QTimer* m_idleTimer = nullptr;
+    IdleHandler m_idleHandler{[this] { IdleProc(); }, [this] { showClock(); }};
     // The popup entries the idle refresh keeps in step, with the flag that decides each.
     std::vector<std::pair<bool PopupEntries::*, QAction*>> m_popupActions;
 

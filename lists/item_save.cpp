@@ -8,6 +8,7 @@
 #include "documents/item_identifiers.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
+#include "lists/typed_item_entry.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -27,6 +28,21 @@ void completeFromClientBase(ItemRecord& item, const ClientBaseEntry& entry) {
         item.Uved = codes::kVipNotice;
 }
 
+template <class... Handlers> struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+void completeFromTypedAddress(ItemRecord& item, const TypedAddressEntry& entry) {
+    item.N_tpo = entry.countryRow ? entry.countryRow->Group : 0;
+    item.Pravit = entry.Pravit;
+    item.Gor_to = entry.settlement;
+    item.Iso = entry.countryRow ? entry.countryRow->ISO.trimmed() : kHomeIso;
+    item.To_str = entry.country.trimmed();
+    item.Tip_N = entry.Tip_N;
+    if (entry.vip)
+        item.Uved = codes::kVipNotice;
+}
+
 // The registry code of the list's kind for its direction; none when the kinds table does not know the kind.
 std::optional<int> registryCode(Storage& storage, const ListHeader& list) {
     QSqlQuery q =
@@ -41,7 +57,9 @@ std::optional<int> registryCode(Storage& storage, const ListHeader& list) {
 qint64 NextSpo(Storage& storage, const Session& session, const ListHeader& list, ItemRecord& record,
                const EnteredItem& entered, QString* warning) {
     ItemRecord item = record;
-    std::visit([&item](const ClientBaseEntry& entry) { completeFromClientBase(item, entry); }, entered);
+    std::visit(Overloaded{[&item](const ClientBaseEntry& entry) { completeFromClientBase(item, entry); },
+                          [&item](const TypedAddressEntry& entry) { completeFromTypedAddress(item, entry); }},
+               entered);
     item.List = list.List;
     item.N_po = list.N_po;
     if (const std::optional<int> code = registryCode(storage, list))

@@ -19,7 +19,6 @@ inline const QString kNothingToEdit = "У Вас нечего редактиро
 inline const QString kDeleteItemsQuestion =
     "Сейчас будет произведено удаление всех записей списка!!!\r\tВы подтверждаете удаление?!";
 inline const QString kDeleteListQuestion = "Сейчас будет произведено удаление списка!!!\r\tВы подтверждаете удаление?!";
-inline const QString kItemEntryMissing = "Ввод отправлений пока недоступен в этой версии программы.";
 inline const QString kListGone = "Список не найден: возможно, он уже удален.";
 inline const QString kListHasItems = "В списке есть отправления: сначала удалите их.";
 inline const QString kItemGone = "Отправление не найдено: возможно, оно уже удалено.";
@@ -48,6 +47,9 @@ inline QString valueBelowCashOnDelivery(const QString& value, const QString& cas
 }
 inline const QString kCategoryMissing = "Выберите категорию ПО!!!";
 inline const QString kDropItemQuestion = "Отправление не сохранено!\r      Закрыть окно без сохранения?";
+// The item entry window with a typed address.
+inline const QString kOnlyForTariffCheck = "Только для контроля загруженных тарифов!!!";
+inline const QString kCountryMissing = "Выберите страну назначения из списка!!!";
 inline QString addAddresseeQuestion(const QString& surname, const QString& firstName, const QString& patronymic) {
     return "У Вас отсутствует клиент " + surname + " " + firstName + " " + patronymic + "!" + "\r" +
            "      Добавить в базу?";

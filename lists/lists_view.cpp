@@ -11,6 +11,7 @@
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
 #include "lists/list_header_dialog.h"
+#include "lists/typed_item_window.h"
 
 namespace {
 
@@ -133,11 +134,17 @@ ListViewChange ListViewCommands::editItem(qint64 listRow, qint64 itemRow) {
 
 bool ListViewCommands::openItemEntryWindow(ItemRecord& record, const ListHeader& list,
                                            const QString& caption) {
-    // With the addressee control switched off, TForm8 (typed address) opens here; it
-    // is not part of this version yet.
+    // With the addressee control switched off the address is typed.
     if (m_session.NoAdrControl != codes::kOff) {
-        m_messenger.information(m_window, list_messages::kItemEntryMissing);
-        return false;
+        if (!m_typedItemEntry) {
+            m_typedItemEntry = new TForm8(m_storage, m_session, m_messenger, m_window);
+            m_typedItemEntry->setIdleHandler(m_idle);
+        }
+        m_typedItemEntry->prepare(record, list, caption);
+        if (!m_typedItemEntry->CountryV())
+            return false;
+        m_typedItemEntry->exec();
+        return m_typedItemEntry->storedAny();
     }
     if (!m_itemEntry)
         m_itemEntry = new TForm7(m_storage, m_session, m_messenger, m_window);

@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QPointer>
 
+class IdleHandler;
 class Messenger;
 class QWidget;
 class Storage;
 class TForm6;
 class TForm7;
+class TForm8;
 struct ItemRecord;
 struct ListHeader;
 struct Session;
@@ -36,6 +38,8 @@ public:
     ListViewChange N9Click(const ListViewState& state);  // "Добавить"
     ListViewChange N19Click(const ListViewState& state); // "Редактировать"
     ListViewChange N20Click(const ListViewState& state); // "Удалить"
+    // The application's idle handler, which the typed-address entry window takes over while it is up.
+    void setIdleHandler(IdleHandler* idle) { m_idle = idle; }
 
 private:
     ListViewChange addList(qint64 currentRow);
@@ -58,4 +62,6 @@ private:
     QWidget* m_window;
     QPointer<TForm6> m_dialog;
     QPointer<TForm7> m_itemEntry;
+    QPointer<TForm8> m_typedItemEntry;
+    IdleHandler* m_idle = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "lists/list_messages.h"
 #include "core/codes.h"
 #include "lists/list_header_dialog.h"
+#include "lists/typed_item_window.h"
 #include "lists/lists_test_data.h"
 #include "lists/lists_window_helpers.h"
 #include "support/main_window_fixture.h"
@@ -224,33 +225,45 @@ private slots:
         QCOMPARE(f.grid(3)->currentIndex().row(), 1);
     }
 
-    void typedAddressItemCommandsPrepareTheItemAndSayEntryIsNotAvailable() {
+    void typedAddressItemCommandsOpenTheTypedAddressWindow() {
         Fixture f([](Storage& s) {
             insertList(s, 1, 2, 1, 1);
             insertList(s, 2);
             insertItem(s, 1, 4);
         });
-        // The addressee control is off: items would be entered with a typed address.
+        // The addressee control is off: items are entered with a typed address.
         f.session().NoAdrControl = codes::kOn;
-        f.command(3, "N9");
-        QCOMPARE(f.messenger.shown, QStringList{list_messages::kItemEntryMissing});
+        QVERIFY(whileModal<TForm8>([&] { f.command(3, "N9"); },
+                                   [&](TForm8& entry) {
+                                       QCOMPARE(entry.windowTitle(), list_messages::kNewItemCaption);
+                                       QCOMPARE(entry.findChild<QLineEdit*>("itemNumber")->text(), "5");
+                                       QVERIFY(entry.findChild<QPushButton*>("next")->isEnabled());
+                                   }));
         QCOMPARE(f.session().ListMode, 1);
-        QCOMPARE(f.session().NextNom, "5");
         QVERIFY(f.session().CurTariff == TariffTables::forContract(true));
         QCOMPARE(f.items(), "1/4");
 
         f.selectItem(0);
-        f.command(3, "N19");
-        QCOMPARE(f.messenger.shown, QStringList(2, list_messages::kItemEntryMissing));
+        QVERIFY(whileModal<TForm8>([&] { f.command(3, "N19"); },
+                                   [&](TForm8& entry) {
+                                       QCOMPARE(entry.windowTitle(), list_messages::kEditItemCaption);
+                                       QCOMPARE(entry.findChild<QLineEdit*>("itemNumber")->text(), "4");
+                                       QVERIFY(!entry.findChild<QPushButton*>("next")->isEnabled());
+                                   }));
         QCOMPARE(f.session().ListMode, 2);
+        QVERIFY(f.messenger.shown.isEmpty());
 
+        // A list without items: a new item is offered, there is nothing to edit.
         f.selectList(1);
-        f.command(3, "N9");
-        QCOMPARE(f.session().NextNom, "1");
+        QVERIFY(whileModal<TForm8>([&] { f.command(3, "N9"); },
+                                   [&](TForm8& entry) {
+                                       QCOMPARE(entry.findChild<QLineEdit*>("itemNumber")->text(), "1");
+                                   }));
         QVERIFY(f.session().CurTariff == TariffTables::forContract(false));
+        QApplication::setActiveWindow(f.window.get());
         f.grid(3)->setFocus();
         f.window->N19Click();
-        QCOMPARE(f.messenger.shown.last(), list_messages::kNothingToEdit);
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kNothingToEdit});
     }
 };
 
