@@ -25,6 +25,7 @@ inline QString recalculated(int list, int items, double amount) {
 inline QString exported(int list, const QString& file) {
     return QStringLiteral("Список %1 выгружен в %2.").arg(list).arg(QDir::toNativeSeparators(file));
 }
+inline const QString kTariffsLoaded = QStringLiteral("Тарифы загружены.");
 inline QString archived(const QString& file) {
     return QStringLiteral("Списки заархивированы в %1.").arg(QDir::toNativeSeparators(file));
 }

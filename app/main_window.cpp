@@ -701,7 +701,8 @@ void TForm1::N7Click() {
 
 void TForm1::N29Click() {
     m_tariffs->TarifyClose();
-    tariff_load_dialog::loadTariffs(this, m_storage, m_messenger, m_session.DataPath);
+    if (tariff_load_dialog::loadTariffs(this, m_storage, m_messenger, m_session.DataPath))
+        statusBar()->showMessage(app_messages::kTariffsLoaded, kFeedbackMs);
     N7Click();
 }
 

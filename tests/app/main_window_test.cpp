@@ -80,7 +80,7 @@ private slots:
                  QStringList({"№ списка", "Дата", "Сумма", "Вид ПО", "Направление", "Договорной тариф", "НП без ОЦ"}));
         QCOMPARE(f.captions(3).size(), 25);
         QCOMPARE(f.captions(3).first(), "Номер ПО");
-        QCOMPARE(f.captions(3).at(22), "Mark");
+        QCOMPARE(f.captions(3).at(22), "Особые отметки");
 
         f.trigger("N21");
         QVERIFY(!f.grid(2)->isVisible() && !f.grid(3)->isVisible());
@@ -105,7 +105,7 @@ private slots:
         f.trigger("N3");
         QCOMPARE(f.grid(2)->model()->rowCount(), 2);
         QCOMPARE(f.grid(2)->model()->index(0, 2).data().toString(), "01.12.2026");
-        QCOMPARE(f.grid(2)->model()->index(0, 3).data().toString(), "10,5");
+        QCOMPARE(f.grid(2)->model()->index(0, 3).data().toString(), "10,50");
         QCOMPARE(f.grid(3)->model()->rowCount(), 1);
         QCOMPARE(f.grid(3)->model()->index(0, 2).data().toString(), "ИВАНОВ");
         f.window->IdleProc();

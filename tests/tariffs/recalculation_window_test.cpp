@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(f.messenger.shown, QStringList());
         QCOMPARE(f.column(3, "Номер ПО"), QStringList({"1", "2"}));
         QCOMPARE(f.column(3, "Стоимость"), QStringList({"2,39", "1,64"}));
-        QCOMPARE(f.column(2, "Сумма"), QStringList({"4,03", "0"}));
+        QCOMPARE(f.column(2, "Сумма"), QStringList({"4,03", "0,00"}));
         QCOMPARE(f.grid(2)->currentIndex().row(), 0);
         QCOMPARE(f.grid(3)->currentIndex().row(), 0);
         QVERIFY(f.grid(3)->updatesEnabled());
@@ -71,8 +71,8 @@ private slots:
         QCOMPARE(f.messenger.shown.size(), 1);
         QVERIFY(f.messenger.shown.first().startsWith("Отправление № 5 «Петров». Стоимость не рассчитана"));
         QCOMPARE(f.column(3, "Номер ПО"), QStringList({"3", "5"}));
-        QCOMPARE(f.column(3, "Стоимость"), QStringList({"3", "4"}));
-        QCOMPARE(f.column(2, "Сумма"), QStringList({"7"}));
+        QCOMPARE(f.column(3, "Стоимость"), QStringList({"3,00", "4,00"}));
+        QCOMPARE(f.column(2, "Сумма"), QStringList({"7,00"}));
         QVERIFY(f.grid(3)->updatesEnabled());
     }
 
