@@ -55,13 +55,14 @@ void saveModal(const char* name, const std::function<void()>& action,
 // Answers every message box with its first button, without showing it.
 class QuietMessenger : public Messenger {
 public:
-    void information(QWidget*, const QString&) override {}
+    void information(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool warningOkNo(QWidget*, const QString&) override { return true; }
     bool questionYesNo(QWidget*, const QString&) override { return true; }
 };
 
 void addSampleList(Storage& storage) {
+    // An organisation (Mkat 2) posting registered letters within the country.
     storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) "
                  "SELECT 1, UNN, date('now'), 0, 2, 1 FROM Spo.FIRM_N LIMIT 1");
     const char* const names[][4] = {
@@ -72,8 +73,8 @@ void addSampleList(Storage& storage) {
     int nom = 1;
     for (const auto& n : names) {
         storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to, I_to, O_to, Ul_to, Ind, Gor_to, Mas, Summa, Pr, "
-                     "N_po, Data, Uved, Otpr) VALUES (1, ?, ?, ?, ?, ?, '220030', 'Минск', ?, 0, 2, 1, "
-                     "date('now'), 0, 1)",
+                     "N_po, Data, Uved, Otpr, Mkat) VALUES (1, ?, ?, ?, ?, ?, '220030', 'Минск', ?, 0, 2, 1, "
+                     "date('now'), 0, 1, 2)",
                      {nom, n[0], n[1], n[2], n[3], 20 * nom});
         ++nom;
     }
@@ -112,9 +113,13 @@ int main(int argc, char** argv) {
     window.findChild<QAction*>("N4")->setVisible(true);
     window.resize(1100, 640);
     window.show();
+    QApplication::setActiveWindow(&window);
+    QTest::qWaitForWindowActive(&window);
     auto trigger = [&](const char* name) { window.findChild<QAction*>(name)->trigger(); };
     auto grid = [&](int k) { return window.findChild<QTableView*>(QString("DBGrid%1").arg(k)); };
     auto focus = [&](int k) {
+        QApplication::setActiveWindow(&window);
+        QTest::qWaitForWindowActive(&window);
         grid(k)->setFocus();
         window.IdleProc();
     };
