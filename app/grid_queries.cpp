@@ -39,7 +39,12 @@ GridQuery build(const schema::Table& table, const std::vector<Column>& columns, 
         q.captions << (c.caption.isEmpty() ? field->caption : c.caption);
         q.types << field->type;
     }
-    q.sql = QString("SELECT %1 FROM %2 t %3").arg(select.join(", "), table.qualifiedName(), tail);
+    QString where = tail;
+    if (const qsizetype at = tail.indexOf("ORDER BY "); at >= 0) {
+        where = tail.left(at).trimmed();
+        q.order = tail.mid(at + 9).trimmed();
+    }
+    q.sql = QString("SELECT %1 FROM %2 t %3").arg(select.join(", "), table.qualifiedName(), where).trimmed();
     q.params = std::move(params);
     return q;
 }

@@ -20,6 +20,7 @@ enum class GridShow {
 // it by column position, so it needs no column names.
 struct GridQuery {
     QString sql;
+    QString order; // the natural order (ORDER BY terms), apart so that counting and other orders skip it
     QVariantList params;
     QStringList captions;       // one per column after the identity column
     QList<schema::FieldType> types; // kind of value of each shown column, for display

@@ -94,12 +94,16 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 // The grid's statement around the query: its columns named by position, the
 // search as a WHERE on the text columns, the chosen order with the identity as
 // the tie-break, so that pages never overlap.
-GridModel::Statement GridModel::statement(const QString& select, const QString& tail) const {
+GridModel::Statement GridModel::statement(const QString& select, const QString& tail, bool naturalOrder) const {
     QStringList names;
     for (int c = 0; c <= m_query.captions.size(); ++c)
         names << QStringLiteral("c%1").arg(c);
+    // The natural order only where it is wanted: an ordered inner statement keeps
+    // SQLite from counting along an index.
+    const QString inner = naturalOrder && !m_query.order.isEmpty() ? m_query.sql + " ORDER BY " + m_query.order
+                                                                   : m_query.sql;
     Statement s;
-    s.sql = QStringLiteral("WITH g(%1) AS (%2) SELECT %3 FROM g").arg(names.join(", "), m_query.sql, select);
+    s.sql = QStringLiteral("WITH g(%1) AS (%2) SELECT %3 FROM g").arg(names.join(", "), inner, select);
     s.params = m_query.params;
     if (!m_search.isEmpty()) {
         QStringList tests;
@@ -147,7 +151,7 @@ const QVector<QVariant>* GridModel::rowAt(int row) const {
         if (m_sortColumn > 0)
             order = QStringLiteral("ORDER BY c%1 %2, c0").arg(m_sortColumn).arg(
                 m_sortOrder == Qt::AscendingOrder ? "ASC" : "DESC");
-        Statement s = statement("*", order + " LIMIT ? OFFSET ?");
+        Statement s = statement("*", order + " LIMIT ? OFFSET ?", m_sortColumn <= 0);
         s.params << kPageRows << qint64(page) * kPageRows;
         QSqlQuery q(m_storage->reader());
         q.setForwardOnly(true);

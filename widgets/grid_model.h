@@ -57,7 +57,7 @@ private:
         QString sql;
         QVariantList params;
     };
-    Statement statement(const QString& select, const QString& tail = {}) const;
+    Statement statement(const QString& select, const QString& tail = {}, bool naturalOrder = false) const;
     void reload();
     const QVector<QVariant>* rowAt(int row) const;
     QString shownText(int column, const QVariant& value) const;
