@@ -579,9 +579,7 @@ void TForm1::N26Click() {
             m_messenger.information(this, result.message);
         if (change.changed)
             statusBar()->showMessage(
-                app_messages::recalculated(m_currentList.list, result.items,
-                                           m_storage.scalar("SELECT Amount FROM Dept.List WHERE rowid = ?",
-                                                            {m_currentList.rowId}).toDouble()),
+                app_messages::recalculated(m_currentList.list, result.items, result.amount),
                 kFeedbackMs);
     });
     m_grids[3]->setUpdatesEnabled(true);
