@@ -4,6 +4,7 @@
 #include "core/codes.h"
 #include "core/errors.h"
 #include "widgets/grid_model.h"
+#include "widgets/grids.h"
 #include "widgets/hints.h"
 #include "app/grid_queries.h"
 #include "app/keyboard.h"
@@ -13,6 +14,8 @@
 #include "app/splash_window.h"
 #include "core/storage.h"
 #include "users/user_card.h"
+#include "app/app_messages.h"
+#include "documents/archive.h"
 #include "documents/document_dialogs.h"
 #include "documents/legacy_import_dialog.h"
 #include "documents/identifier_ranges_window.h"
@@ -49,9 +52,16 @@ namespace {
 const QString kEndQuestion = "Вы действительно хотите завершить работу ?";
 
 // Hides the row identity and sizes the columns to their captions and first rows.
+// How long the status bar says what a command did.
+constexpr int kFeedbackMs = 15000;
+
 void fitGrid(QTableView* grid) {
     grid->setColumnHidden(0, true);
-    grid->resizeColumnsToContents();
+    fitGridColumns(grid);
+    if (auto* model = qobject_cast<GridModel*>(grid->model())) {
+        QSignalBlocker quiet(grid->horizontalHeader());
+        grid->horizontalHeader()->setSortIndicator(model->sortColumn(), model->sortOrder());
+    }
 }
 
 } // namespace
@@ -64,10 +74,13 @@ TForm1::TForm1(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboard
     resize(800, 600);
     buildWidgets();
     buildMenus();
+    buildToolBar();
     startUp(options);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    disconnect(m_focusFollower);
+}
 
 void TForm1::buildWidgets() {
     auto* central = new QWidget(this);
@@ -90,6 +103,7 @@ void TForm1::buildWidgets() {
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+        setUpGrid(grid);
         grid->hide();
         m_grids[k] = grid;
     }
@@ -122,6 +136,25 @@ void TForm1::buildWidgets() {
         statusBar()->addWidget(m_statusPanels[k], k == 2 ? 1 : 0);
     }
     statusBar()->setObjectName("StatusBar1");
+
+    // Ctrl+F searches the grid in use.
+    m_searchBox = new GridSearchBox(m_messenger, this);
+    statusBar()->addPermanentWidget(m_searchBox);
+    auto* search = new QAction("Поиск", this);
+    search->setObjectName("SearchAction");
+    search->setShortcut(QKeySequence::Find);
+    connect(search, &QAction::triggered, this, [this] { m_searchBox->startOn(gridInUse()); });
+    QWidget::addAction(search);
+}
+
+QTableView* TForm1::gridInUse() const {
+    for (int k = 1; k <= 6; ++k)
+        if (m_grids[k]->hasFocus())
+            return m_grids[k];
+    for (int k : {3, 2, 1})
+        if (m_grids[k]->isVisible())
+            return m_grids[k];
+    return nullptr;
 }
 
 QAction* TForm1::addAction(QMenu* menu, const char* name, const QString& caption, bool visible) {
@@ -581,6 +614,10 @@ void TForm1::N26Click() {
         change.changed = result.items > 0;
         if (!result.message.isEmpty())
             m_messenger.information(this, result.message);
+        if (change.changed)
+            statusBar()->showMessage(
+                app_messages::recalculated(m_currentList.list, result.items, result.amount),
+                kFeedbackMs);
     });
     m_grids[3]->setUpdatesEnabled(true);
     showListChange(change);
@@ -605,15 +642,23 @@ void TForm1::showIdentifierRanges() {
 }
 
 void TForm1::N22Click() {
-    document_commands::exportList(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId);
+    const QString written =
+        document_commands::exportList(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId);
+    if (!written.isEmpty())
+        statusBar()->showMessage(app_messages::exported(m_currentList.list, written), kFeedbackMs);
 }
 
 // The grids stay hidden while the question is open and the tables are emptied.
 void TForm1::N8Click() {
     m_grids[2]->hide();
     m_grids[3]->hide();
-    if (document_commands::archiveLists(this, m_storage, m_messenger, m_session.DataPath))
+    if (document_commands::archiveLists(this, m_storage, m_messenger, m_session.DataPath)) {
         N3Click();
+        const QString file = QDir(archive::archiveFolder(m_session.DataPath))
+                                 .filePath(archive::archiveFileName(QDate::currentDate()));
+        if (m_lists->rowCount() == 0 && QFileInfo::exists(file))
+            statusBar()->showMessage(app_messages::archived(file), kFeedbackMs);
+    }
     m_grids[2]->show();
     m_grids[3]->show();
 }
@@ -630,17 +675,9 @@ void TForm1::showListChange(const ListViewChange& change) {
         m_lists->refresh();
     }))
         return;
-    // Rows are fetched as the grid needs them: fetch on until the changed list shows.
-    for (int row = 0; change.listRow >= 0; ++row) {
-        if (row >= m_lists->rowCount() && m_lists->canFetchMore())
-            m_lists->fetchMore();
-        if (row >= m_lists->rowCount())
-            break;
-        if (m_lists->rowId(row) == change.listRow) {
+    if (change.listRow >= 0)
+        if (const int row = m_lists->rowOf(change.listRow); row >= 0)
             listRow = row;
-            break;
-        }
-    }
     if (m_lists->rowCount() > 0)
         listsGrid->setCurrentIndex(m_lists->index(std::clamp(listRow, 0, m_lists->rowCount() - 1), 1));
     showCurrentListItems();
@@ -696,6 +733,7 @@ void TForm1::IdleProc() {
     PopupEntries next = popupEntriesFor(focus, current);
     for (auto [entry, action] : m_popupActions)
         action->setVisible(next.*entry);
+    updateToolBar();
 }
 
 // ---- tariffs
@@ -712,7 +750,8 @@ void TForm1::N7Click() {
 
 void TForm1::N29Click() {
     m_tariffs->TarifyClose();
-    tariff_load_dialog::loadTariffs(this, m_storage, m_messenger, m_session.DataPath);
+    if (tariff_load_dialog::loadTariffs(this, m_storage, m_messenger, m_session.DataPath))
+        statusBar()->showMessage(app_messages::kTariffsLoaded, kFeedbackMs);
     N7Click();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class GridModel;
+class GridSearchBox;
 class ListViewCommands;
 struct ListViewChange;
 struct ListViewState;
@@ -21,6 +22,7 @@ class QLabel;
 class QMenu;
 class QTableView;
 class QTimer;
+class QToolBar;
 class ReferenceCommands;
 class Storage;
 class TForm12;
@@ -97,6 +99,8 @@ protected:
 private:
     void buildWidgets();
     void buildMenus();
+    void buildToolBar();
+    void updateToolBar();
     void startUp(const StartupOptions& options);
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, bool visible);
 
@@ -112,6 +116,7 @@ private:
     void commandNotAvailable();
 
     GridModel* modelFor(SingleGridContent content);
+    QTableView* gridInUse() const;
     qint64 currentSingleGridRow() const;
     void refreshSingleGrid();
     TForm12& userCard();
@@ -128,6 +133,9 @@ private:
     QTableView* m_grids[7] = {}; // DBGrid1 .. DBGrid6 at 1 .. 6
     QLabel* m_labels[4] = {};    // Label1 .. Label3 at 1 .. 3
     QLabel* m_statusPanels[3] = {};
+    GridSearchBox* m_searchBox = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QMetaObject::Connection m_focusFollower; // ended before the window's parts go
     QMenu* m_popup1 = nullptr;
     QMenu* m_popup2 = nullptr;
     QMenu* m_adminMenu = nullptr;

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/data_location.h"
 #include "cli/cli_commands.h"
 #include "core/errors.h"
 #include "documents/startup_recovery.h"
@@ -33,7 +34,7 @@ struct UsageError {
 
 // A command line checked against the table.
 struct CommandLine {
-    QString dataPath;
+    DataLocation location;
     QString user;
     const CliCommand* command = nullptr;
     QStringList arguments;
@@ -112,18 +113,20 @@ void parseCommandWords(QStringList words, CommandLine& line) {
 
 CommandLine parse(QStringList args, const CliContext& context) {
     CommandLine line;
-    line.dataPath = QDir(context.executableDir).filePath("Data");
+    QString dataPath;
     while (!args.isEmpty() && args.first().startsWith("--")) {
         QString option = args.takeFirst();
         if ((option == "--data" || option == "--user") && args.isEmpty())
             throw UsageError{QStringLiteral("После %1 нужно значение.").arg(option)};
         if (option == "--data")
-            line.dataPath = args.takeFirst();
+            dataPath = args.takeFirst();
         else if (option == "--user")
             line.user = args.takeFirst();
         else
             throw UsageError{QStringLiteral("Неизвестный параметр %1.").arg(option)};
     }
+    line.location = data_location::choose(dataPath, context.environmentDataPath, context.executableDir,
+                                          context.appDataDir);
     if (args.isEmpty())
         throw UsageError{"Не указана команда."};
     QString name = args.takeFirst();
@@ -161,8 +164,10 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
                        : context.askPassword ? context.askPassword()
                                              : QString();
     Storage storage;
-    storage.openAll(line.dataPath);
-    Settings settings(QDir(context.executableDir).filePath("tarvella.ini"));
+    data_location::prepare(line.location, context.installedDataDir);
+    const QString dataPath = line.location.dataPath;
+    storage.openAll(dataPath);
+    Settings settings(line.location.settingsPath);
     Users users(storage, settings.adminPasswordHash());
     std::optional<LoginResult> who = users.login(line.user, password);
     if (!who)
@@ -171,10 +176,10 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
         throw UserError(QStringLiteral("Команду %1 выполняет только администратор.").arg(line.command->name));
     storage.setAccessRule(users.accessFor(*who));
     settings.ReadSettings();
-    recoverDataFolder(line.dataPath, &settings);
+    recoverDataFolder(dataPath, &settings);
 
     Session session;
-    session.DataPath = QDir::cleanPath(line.dataPath);
+    session.DataPath = dataPath;
     loadOrganisationSettings(storage, session);
 
     line.command->handler(

@@ -11,7 +11,10 @@ struct EnvelopeFormat;
 // The command-line tool for unattended work: the same operations as the windows,
 // with the same results, for scripts and for support staff.
 struct CliContext {
-    QString executableDir;                // default data folder and settings file live here
+    QString executableDir;                // a "Data" folder here is used when it exists (portable use)
+    QString environmentDataPath;          // TARVELLA_DATA, when set
+    QString appDataDir;                   // the user's data folder of an installed program
+    QString installedDataDir;             // the installation data a new per-user data folder is laid out from
     QString passwordFromEnvironment;      // TARVELLA_PASSWORD, when set
     bool passwordSet = false;
     std::function<QString()> askPassword; // a prompt without echo; empty when there is no terminal

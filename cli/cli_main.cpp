@@ -1,9 +1,11 @@
 // tarvella-cli: the operations of Tarvella for scripts, without windows.
+#include "app/data_location.h"
 #include "cli/cli.h"
 #include "documents/dispatch_list_pdf.h"
 #include "documents/envelopes_pdf.h"
 
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
@@ -44,8 +46,13 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The same name as the windows' program, so that both find the same per-user data.
+    app.setApplicationName("Tarvella");
     CliContext context;
     context.executableDir = QCoreApplication::applicationDirPath();
+    context.environmentDataPath = qEnvironmentVariable(data_location::kEnvironmentVariable);
+    context.appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    context.installedDataDir = data_location::installedDataDir();
     context.passwordSet = qEnvironmentVariableIsSet("TARVELLA_PASSWORD");
     context.passwordFromEnvironment = qEnvironmentVariable("TARVELLA_PASSWORD");
     context.writePdf = [](const QList<QStringList>& pages, const QString& path, const QString& title) {

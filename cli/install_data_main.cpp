@@ -1,13 +1,11 @@
 // Lays out the installation data as a Data folder: used by the build, so that
 // the first start of the application finds its data.
 #include "core/errors.h"
-#include "app/install_data.h"
-#include "core/settings.h"
+#include "app/data_location.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -27,15 +25,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        QString ini = exeDir.filePath("tarvella.ini");
-        install_data::install(args[0], data, Settings(ini).adminPasswordHash());
-        // The shipped tables are at the current schema level: record it, so that
-        // the first start upgrades nothing.
-        if (!QFileInfo::exists(ini)) {
-            QSettings settings(ini, QSettings::IniFormat);
-            settings.setValue("Path/PathSS", QString());
-            settings.setValue("Update/Update", "13");
-        }
+        data_location::layOut(args[0], data, exeDir.filePath("tarvella.ini"));
     } catch (const UserError& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -7,12 +7,22 @@
 #include <QStringList>
 #include <QVariantList>
 
+// How a column's values are written in a grid beyond their field type.
+enum class GridShow {
+    Plain,
+    Money, // always two decimals
+    YesNo, // a switch: «Да» / «Нет»
+};
+
 // What a grid shows: the statement that reads its rows and
 // the caption of each column. The first column is the row's identity (hidden).
+// The statement gives the grid's natural order; a grid sorts and filters around
+// it by column position, so it needs no column names.
 struct GridQuery {
     QString sql;
+    QString order; // the natural order (ORDER BY terms), apart so that counting and other orders skip it
     QVariantList params;
     QStringList captions;       // one per column after the identity column
     QList<schema::FieldType> types; // kind of value of each shown column, for display
-    QList<int> moneyColumns;        // shown columns (0 = the first after the identity) holding money: two decimals
+    QList<GridShow> shows;      // per shown column; missing entries are Plain
 };

@@ -12,8 +12,10 @@
 #include "documents/envelopes.h"
 #include "documents/registry_export.h"
 #include "widgets/wait_cursor.h"
+#include "widgets/widget_messages.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace document_commands {
@@ -64,7 +66,7 @@ void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, con
     preview.exec();
 }
 
-void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
                 qint64 listRowId) {
     QFileDialog dialog(parent, "Выгрузка реестра", QString(), "Файлы архивов реестра (*.zip)");
     dialog.setObjectName("SDialog1");
@@ -72,13 +74,20 @@ void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const Q
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile("Reestr");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    // The archive always gets the extension, even when the chosen name has it already.
-    const QString archivePath = dialog.selectedFiles().constFirst() + ".zip";
-    guarded(messenger, parent, [&] {
+        return {};
+    // The extension is added only when the name lacks it; an existing file is
+    // replaced only when the user says so.
+    QString archivePath = dialog.selectedFiles().constFirst();
+    if (!archivePath.endsWith(".zip", Qt::CaseInsensitive))
+        archivePath += ".zip";
+    if (QFileInfo::exists(archivePath) &&
+        !messenger.questionYesNo(parent, widget_messages::replaceFile(QFileInfo(archivePath).fileName())))
+        return {};
+    const bool done = guarded(messenger, parent, [&] {
         WaitCursor busy;
         registry::exportRegistry(storage, listRowId, dataPath, archivePath);
     });
+    return done ? archivePath : QString();
 }
 
 bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {

@@ -19,8 +19,9 @@ void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 l
 void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
                     qint64 listRowId, int listNumber, qint64 itemRowId);
 
-// Asks where to put the registry archive and exports the list there.
-void exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+// Asks where to put the registry archive and exports the list there. Returns the
+// archive written, or an empty text when the user cancelled or it failed.
+QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
                 qint64 listRowId);
 
 // Asks whether to archive, and archives and empties the lists and items tables.

@@ -94,7 +94,7 @@ double amountOf(const QLineEdit* field, const QString& what) {
 }
 
 // Shows a grid's rows again and puts the cursor back on the row it was on, or the
-// last one when fewer are left; the rows up to it are fetched as needed.
+// last one when fewer are left.
 void showAgainAt(QTableView* view, GridModel* model, const GridQuery* query, Storage* storage) {
     const int row = std::max(view->currentIndex().row(), 0);
     if (query)
@@ -102,8 +102,6 @@ void showAgainAt(QTableView* view, GridModel* model, const GridQuery* query, Sto
     else
         model->refresh();
     view->hideColumn(0);
-    while (row >= model->rowCount() && model->canFetchMore())
-        model->fetchMore();
     if (model->rowCount() > 0)
         view->setCurrentIndex(model->index(std::min(row, model->rowCount() - 1), 1));
 }

@@ -205,5 +205,6 @@ RecalculationResult recalculateList(Storage& storage, Session& session, qint64 l
         throw;
     }
     result.items = int(items.size());
+    result.amount = storage.scalar("SELECT Amount FROM Dept.List WHERE rowid = ?", {listRowId}).toDouble();
     return result;
 }

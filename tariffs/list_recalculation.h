@@ -11,6 +11,7 @@ struct Session;
 struct RecalculationResult {
     int items = 0;   // items renumbered
     QString message; // the list is empty, or its kind of item has no pricing; empty otherwise
+    double amount = 0; // the list's amount afterwards
 };
 
 // Told how many items of how many are done, from time to time during a long recalculation.

@@ -50,6 +50,8 @@ TForm12::TForm12(Users& users, Messenger& messenger, QWidget* parent)
     layout->addLayout(buttons, r, 0, 1, 2);
     connect(ok, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Wide enough for the longer of its titles beside the title bar's buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance("Редактирование пользователя!") + 160);
 }
 
 void TForm12::loadRights(int current) {

@@ -7,9 +7,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -148,9 +150,17 @@ void LookupEdit::openList() {
     // The row the field shows is the current one, or the first.
     const QList<QListWidgetItem*> same = m_list->findItems(text().trimmed(), Qt::MatchFixedString);
     m_list->setCurrentRow(same.isEmpty() ? 0 : m_list->row(same.first()));
-    const int rows = std::min(m_list->count(), 8);
-    m_list->setFixedSize(std::max(width(), 200), rows * m_list->sizeHintForRow(0) + 2 * m_list->frameWidth());
-    m_list->move(mapToGlobal(QPoint(0, height())));
+    // Wide enough for the longest choice, so that no name is cut, within the screen.
+    const int rows = std::min(m_list->count(), 12);
+    const int frame = 2 * m_list->frameWidth();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int wanted = m_list->sizeHintForColumn(0) + frame +
+                       (m_list->count() > rows ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0) + 8;
+    m_list->setFixedSize(std::min(std::max(width(), wanted), screen.width()),
+                         rows * m_list->sizeHintForRow(0) + frame);
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - m_list->width())));
+    m_list->move(at);
     m_list->show();
     m_list->setFocus();
 }

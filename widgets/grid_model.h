@@ -2,31 +2,74 @@
 
 #include "core/grid_query.h"
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+#include <QVector>
 
-// A read-only grid model over a grid query. Rows are fetched as the grid
-// scrolls, so a table of any size opens at once. Column 0 is the row identity.
+// A read-only grid model over a grid query, of any size. It knows the row count
+// from the store and reads pages of rows around what the grid shows, keeping only
+// a bounded number of pages: a million rows open at once and cost little memory,
+// and the last row is one page read away. Each page is read to its end on the
+// grid's own reading connection, so no statement stays open between events.
+// Sorting (by a header click) and searching are done by the store.
+// Column 0 is the row identity.
 class Storage;
 
-class GridModel : public QSqlQueryModel {
+class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit GridModel(QObject* parent = nullptr) : QSqlQueryModel(parent) {}
+    static constexpr int kPageRows = 200;
+    static constexpr int kMaxPages = 40; // at most 8,000 rows held, whatever is scrolled through
 
-    // Runs the query; throws UserError when it fails.
+    explicit GridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // Runs the query in its natural order, without a search; throws UserError when it fails.
     void show(const GridQuery& query, Storage& storage);
-    // Reads the rows again, e.g. after a command changed them.
+    // Reads the rows again, e.g. after a command changed them, keeping sort and search.
     void refresh();
     // Unbinds the model from its rows.
     void close();
     bool isShowing() const { return m_showing; }
     // The identity (rowid) of a row, or -1.
     qint64 rowId(int row) const;
+    // The row of an identity under the current order and search, or -1.
+    int rowOf(qint64 rowId) const;
 
+    // Shows only rows with the text in one of their text columns (any case); empty shows all.
+    void setSearch(const QString& text);
+    QString search() const { return m_search; }
+    // The column sorted by (-1: the query's own order) and its direction.
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Pages currently held, for the memory bound.
+    int pagesHeld() const { return int(m_pages.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    struct Statement {
+        QString sql;
+        QVariantList params;
+    };
+    Statement statement(const QString& select, const QString& tail = {}, bool naturalOrder = false) const;
+    void reload();
+    const QVector<QVariant>* rowAt(int row) const;
+    QString shownText(int column, const QVariant& value) const;
+
     GridQuery m_query;
     Storage* m_storage = nullptr;
     bool m_showing = false;
+    int m_rows = 0;
+    int m_sortColumn = -1; // -1: the query's own order
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_search;
+    // Pages read, by page number, and the order they were last used in.
+    mutable QHash<int, QVector<QVector<QVariant>>> m_pages;
+    mutable QList<int> m_recent;
 };

@@ -12,4 +12,9 @@ inline QString unexpectedError(const QString& cause) {
     return text + ".\rДействие прервано.";
 }
 
+// The question before a file the user chose is written over.
+inline QString replaceFile(const QString& fileName) {
+    return QStringLiteral("%1 уже существует.\nХотите заменить его?").arg(fileName);
+}
+
 } // namespace widget_messages

@@ -80,7 +80,7 @@ private slots:
                  QStringList({"№ списка", "Дата", "Сумма", "Вид ПО", "Направление", "Договорной тариф", "НП без ОЦ"}));
         QCOMPARE(f.captions(3).size(), 25);
         QCOMPARE(f.captions(3).first(), "Номер ПО");
-        QCOMPARE(f.captions(3).at(22), "Mark");
+        QCOMPARE(f.captions(3).at(22), "Особые отметки");
 
         f.trigger("N21");
         QVERIFY(!f.grid(2)->isVisible() && !f.grid(3)->isVisible());

@@ -2,6 +2,7 @@
 #include "documents/dispatch_list_preview.h"
 #include "support/main_window_fixture.h"
 #include "support/modal.h"
+#include "widgets/widget_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(f.grid(2)->model()->rowCount(), 2);
     }
 
-    void exportAsksWhereAndAddsTheExtension() {
+    void exportAsksWhereAndAddsTheExtensionOnlyWhenMissing() {
         Fixture f;
         const QString registry = QDir(f.data.dataPath()).filePath("Out/Reestr.csv");
         whileModal(
@@ -115,16 +116,44 @@ private slots:
             [&] { f.trigger("N22"); });
         QVERIFY(!QFileInfo::exists(registry));
 
-        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr")); },
+        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("reestr1")); },
                 [&] { f.trigger("N22"); });
         QVERIFY(QFileInfo(registry).size() > 0);
-        QVERIFY(QFileInfo(f.inRoot("Reestr.zip")).size() > 0);
-
-        // The chosen name gets the extension even when it has it already.
-        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("Reestr.zip")); },
-                [&] { f.trigger("N22"); });
-        QVERIFY(QFileInfo::exists(f.inRoot("Reestr.zip.zip")));
+        QVERIFY(QFileInfo(f.inRoot("reestr1.zip")).size() > 0);
         QCOMPARE(f.messenger.shown, QStringList());
+
+        whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("reestr2.ZIP")); },
+                [&] { f.trigger("N22"); });
+        QVERIFY(QFileInfo(f.inRoot("reestr2.ZIP")).size() > 0);
+        QVERIFY(!QFileInfo::exists(f.inRoot("reestr2.ZIP.zip")));
+        QCOMPARE(f.messenger.shown, QStringList());
+    }
+
+    // An existing file is replaced only after the question, whether the name was
+    // typed with the extension or without it.
+    void exportReplacesAnExistingFileOnlyWhenTheUserSaysSo() {
+        Fixture f;
+        const QString target = f.inRoot("reestr1.zip");
+        const QString question = widget_messages::replaceFile("reestr1.zip");
+        for (const QString& typed : {QString("reestr1"), QString("reestr1.zip")}) {
+            QFile earlier(target);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+            earlier.close();
+            f.messenger.shown.clear();
+            f.messenger.answers = {false};
+            whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot(typed)); },
+                    [&] { f.trigger("N22"); });
+            QCOMPARE(f.messenger.shown, QStringList{question});
+            QCOMPARE(QFileInfo(target).size(), qint64(7));
+
+            f.messenger.answers = {true};
+            whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot(typed)); },
+                    [&] { f.trigger("N22"); });
+            QCOMPARE(f.messenger.shown, QStringList(2, question));
+            QVERIFY(QFileInfo(target).size() > 7);
+            QVERIFY(!QFileInfo::exists(target + ".zip"));
+        }
     }
 
     void printingShowsThePagesAndSavesThemAsPdf() {
