@@ -34,12 +34,14 @@ DataLocation choose(const QString& explicitPath, const QString& environmentPath,
 }
 
 DataLocation locate(const QString& explicitPath) {
-    return choose(explicitPath, qEnvironmentVariable(kEnvironmentVariable), QCoreApplication::applicationDirPath(),
+    return choose(explicitPath, qEnvironmentVariable(kEnvironmentVariable),
+                  QCoreApplication::applicationDirPath(),
                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString installedDataDir() {
-    const QString dir = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(TARVELLA_INSTALLED_DATA));
+    const QString dir =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(TARVELLA_INSTALLED_DATA));
     return QFileInfo(dir).isDir() ? dir : QString();
 }
 

@@ -5,21 +5,29 @@ namespace {
 
 // A shown column: a field of the table, or a looked-up value with its own caption.
 struct Column {
-    QString field;       // field of the table, or empty for a lookup
-    QString lookupSql;   // expression for a lookup column
-    QString caption;     // overrides the field's caption when set
+    QString field;     // field of the table, or empty for a lookup
+    QString lookupSql; // expression for a lookup column
+    QString caption;   // overrides the field's caption when set
     schema::FieldType lookupType = schema::FieldType::Alpha;
     GridShow show = GridShow::Plain;
 };
 
-Column f(const char* field) { return {field, {}, {}}; }
-Column lookup(const char* caption, QString sql) { return {{}, std::move(sql), caption}; }
-Column money(const char* field) { return {field, {}, {}, schema::FieldType::Number, GridShow::Money}; }
+Column f(const char* field) {
+    return {field, {}, {}};
+}
+Column lookup(const char* caption, QString sql) {
+    return {{}, std::move(sql), caption};
+}
+Column money(const char* field) {
+    return {field, {}, {}, schema::FieldType::Number, GridShow::Money};
+}
 Column yesNo(const char* field, const char* caption = "") {
     return {field, {}, caption, schema::FieldType::Alpha, GridShow::YesNo};
 }
 // A field whose layout caption is only its own name gets a readable one in grids.
-Column named(const char* field, const char* caption) { return {field, {}, caption}; }
+Column named(const char* field, const char* caption) {
+    return {field, {}, caption};
+}
 
 // The fields that hold roubles and kopecks, shown with two decimals.
 bool isMoney(const QString& field) {
@@ -64,8 +72,12 @@ std::vector<Column> visibleFields(const schema::Table& table) {
     return columns;
 }
 
-const schema::Table& spo(const char* name) { return schema::table(schema::Alias::Spo, QString(name)); }
-const schema::Table& dept(const char* name) { return schema::table(schema::Alias::Dept, QString(name)); }
+const schema::Table& spo(const char* name) {
+    return schema::table(schema::Alias::Spo, QString(name));
+}
+const schema::Table& dept(const char* name) {
+    return schema::table(schema::Alias::Dept, QString(name));
+}
 
 } // namespace
 
@@ -81,8 +93,8 @@ GridQuery clients(bool showAccount) {
     std::vector<Column> columns;
     if (showAccount)
         columns.push_back(f("L_sh"));
-    for (const char* name : {"F_to", "I_to", "O_to", "Ind", "Ind_name", "Obl_to", "Raion_to", "Gor_to", "Ul_to",
-                             "Dom_to", "K_to", "Kv_to"})
+    for (const char* name : {"F_to", "I_to", "O_to", "Ind", "Ind_name", "Obl_to", "Raion_to", "Gor_to",
+                             "Ul_to", "Dom_to", "K_to", "Kv_to"})
         columns.push_back(f(name));
     columns.push_back(yesNo("Vip", "VIP"));
     columns.push_back(f("TEL_POL"));
@@ -108,18 +120,22 @@ GridQuery organisation() {
 
 GridQuery lists() {
     std::vector<Column> columns{
-        f("List"), f("Date"), money("Amount"),
+        f("List"),
+        f("Date"),
+        money("Amount"),
         lookup("Вид ПО", "(SELECT k.Tpo FROM Tarify.T_po k WHERE k.I_po = t.Pr LIMIT 1)"),
         lookup("Направление",
                "(SELECT d.Direction FROM Spo.Direction d WHERE d.N_direction = t.N_po LIMIT 1)"),
-        yesNo("Dog"), yesNo("Npnoc")};
+        yesNo("Dog"),
+        yesNo("Npnoc")};
     return build(dept("List"), columns, "ORDER BY t.List, t.UNN");
 }
 
 GridQuery users() {
     GridQuery q;
-    q.sql = "SELECT s.rowid, s.User_soft, '********', u.\"User\" FROM main.User_soft s "
-            "JOIN main.\"User\" u ON u.N_u = s.\"User\" ORDER BY s.\"User\", s.User_soft, u.\"User\", s.rowid";
+    q.sql =
+        "SELECT s.rowid, s.User_soft, '********', u.\"User\" FROM main.User_soft s "
+        "JOIN main.\"User\" u ON u.N_u = s.\"User\" ORDER BY s.\"User\", s.User_soft, u.\"User\", s.rowid";
     q.captions = {"Пользователь", "Пароль", "Права доступа"};
     q.types = {schema::FieldType::Alpha, schema::FieldType::Alpha, schema::FieldType::Alpha};
     return q;
@@ -134,13 +150,14 @@ GridQuery items(int list) {
     columns.push_back(f("Data"));
     columns.push_back(f("Time"));
     // The notice by its name; a code the notice table does not know shows as it is.
-    columns.push_back(lookup("Уведомление", "ifnull((SELECT n.Notice FROM Tarify.Notice n WHERE n.N_notice = t.Uved "
-                                            "LIMIT 1), t.Uved)"));
+    columns.push_back(lookup("Уведомление",
+                             "ifnull((SELECT n.Notice FROM Tarify.Notice n WHERE n.N_notice = t.Uved "
+                             "LIMIT 1), t.Uved)"));
     columns.push_back(named("Iso", "Код страны"));
     columns.push_back(money("Cena"));
     columns.push_back(money("Np"));
-    columns.push_back(lookup("Особые отметки",
-                             "(SELECT m.Mark FROM Tarify.MARK m WHERE m.N_mark = t.Pravit LIMIT 1)"));
+    columns.push_back(
+        lookup("Особые отметки", "(SELECT m.Mark FROM Tarify.MARK m WHERE m.N_mark = t.Pravit LIMIT 1)"));
     columns.push_back(named("Comments", "Комментарий"));
     columns.push_back(f("TEL_POL"));
     return build(dept("Spo"), columns, "WHERE t.List = ? ORDER BY t.I_nom", {list});

@@ -1,8 +1,8 @@
 #include "app/install_data.h"
 
 #include "core/errors.h"
-#include "users/passwords.h"
 #include "core/storage.h"
+#include "users/passwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,13 +66,19 @@ QVariant toValue(const schema::Field& field, const QString& text, const QString&
     switch (field.type) {
     case schema::FieldType::Alpha:
     case schema::FieldType::Date:
-    case schema::FieldType::Time: value = text; break;
+    case schema::FieldType::Time:
+        value = text;
+        break;
     case schema::FieldType::Long:
     case schema::FieldType::Short:
     case schema::FieldType::AutoInc:
-    case schema::FieldType::Logical: value = text.toLongLong(&ok); break;
+    case schema::FieldType::Logical:
+        value = text.toLongLong(&ok);
+        break;
     case schema::FieldType::Number:
-    case schema::FieldType::Decimal: value = text.toDouble(&ok); break;
+    case schema::FieldType::Decimal:
+        value = text.toDouble(&ok);
+        break;
     }
     if (!ok)
         throw UserError(QStringLiteral("%1: поле %2 — «%3» не число.").arg(where, field.name, text));
@@ -83,7 +89,8 @@ bool isPasswordField(const schema::Table& table, const schema::Field& field) {
     return table.alias == schema::Alias::User && (field.name == "Password" || field.name == "Passwird_soft");
 }
 
-void loadTable(Storage& storage, const schema::Table& table, const QString& csvPath, const QString& adminHash) {
+void loadTable(Storage& storage, const schema::Table& table, const QString& csvPath,
+               const QString& adminHash) {
     QFile file(csvPath);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("Не удалось прочитать «%1».").arg(csvPath));
@@ -101,14 +108,16 @@ void loadTable(Storage& storage, const schema::Table& table, const QString& csvP
         names << schema::quoted(f->name);
         marks << "?";
     }
-    QString sql = QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table.qualifiedName(), names.join(", "), marks.join(", "));
+    QString sql = QString("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table.qualifiedName(), names.join(", "), marks.join(", "));
     QSqlQuery insert(storage.db());
     insert.prepare(sql);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
         QString where = QStringLiteral("%1, строка %2").arg(QFileInfo(csvPath).fileName()).arg(r + 2);
         if (row.size() != header.size())
-            throw UserError(QStringLiteral("%1: %2 значений вместо %3.").arg(where).arg(row.size()).arg(header.size()));
+            throw UserError(
+                QStringLiteral("%1: %2 значений вместо %3.").arg(where).arg(row.size()).arg(header.size()));
         for (qsizetype c = 0; c < row.size(); ++c) {
             QVariant value = toValue(*fields[c], row[c], where);
             if (isPasswordField(table, *fields[c]) && !value.isNull())
@@ -135,7 +144,8 @@ void install(const QString& sourceDir, const QString& targetDataPath, const QStr
             storage.openAll(staging);
             Storage::Transaction tx(storage);
             for (const schema::Table& table : schema::allTables()) {
-                QString csv = QDir(sourceDir).filePath(schema::folderName(table.alias) + '/' + table.name + ".csv");
+                QString csv =
+                    QDir(sourceDir).filePath(schema::folderName(table.alias) + '/' + table.name + ".csv");
                 if (QFileInfo::exists(csv))
                     loadTable(storage, table, csv, adminPasswordHash);
             }
@@ -148,7 +158,8 @@ void install(const QString& sourceDir, const QString& targetDataPath, const QStr
                 QFile::copy(f.absoluteFilePath(), QDir(staging).filePath(folder + '/' + f.fileName()));
         }
         if (!QDir().rename(staging, target.absoluteFilePath()))
-            throw UserError(QStringLiteral("Не удалось переименовать «%1» в «%2».").arg(staging, targetDataPath));
+            throw UserError(
+                QStringLiteral("Не удалось переименовать «%1» в «%2».").arg(staging, targetDataPath));
     } catch (...) {
         QDir(staging).removeRecursively();
         throw;

@@ -1,11 +1,11 @@
-#include "widgets/handler_guard.h"
 #include "app/data_location.h"
 #include "app/translations.h"
 #include "app/x11_keyboard.h"
+#include "core/storage.h"
 #include "users/login_window.h"
+#include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
 #include "widgets/window_memory.h"
-#include "core/storage.h"
 
 #include <QApplication>
 #include <QCoreApplication>

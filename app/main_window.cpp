@@ -1,31 +1,31 @@
 #include "app/main_window.h"
 
-#include "widgets/handler_guard.h"
-#include "core/codes.h"
-#include "core/errors.h"
-#include "widgets/grid_model.h"
-#include "widgets/grids.h"
-#include "widgets/hints.h"
+#include "app/app_messages.h"
 #include "app/grid_queries.h"
 #include "app/keyboard.h"
-#include "users/user_messages.h"
-#include "widgets/messenger.h"
-#include "core/settings.h"
 #include "app/splash_window.h"
+#include "core/codes.h"
+#include "core/errors.h"
+#include "core/settings.h"
 #include "core/storage.h"
-#include "users/user_card.h"
-#include "app/app_messages.h"
 #include "documents/archive.h"
 #include "documents/document_dialogs.h"
-#include "documents/legacy_import_dialog.h"
 #include "documents/identifier_ranges_window.h"
+#include "documents/legacy_import_dialog.h"
+#include "documents/startup_recovery.h"
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
 #include "tariffs/contract_tariff_window.h"
-#include "documents/startup_recovery.h"
 #include "tariffs/list_recalculation.h"
 #include "tariffs/tariff_load_dialog.h"
 #include "tariffs/tariffs_view.h"
+#include "users/user_card.h"
+#include "users/user_messages.h"
+#include "widgets/grid_model.h"
+#include "widgets/grids.h"
+#include "widgets/handler_guard.h"
+#include "widgets/hints.h"
+#include "widgets/messenger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,8 +66,8 @@ void fitGrid(QTableView* grid) {
 
 } // namespace
 
-TForm1::TForm1(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboard, const StartupOptions& options,
-               QWidget* parent)
+TForm1::TForm1(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboard,
+               const StartupOptions& options, QWidget* parent)
     : QMainWindow(parent), m_storage(storage), m_messenger(messenger), m_keyboard(keyboard) {
     setObjectName("TForm1");
     setWindowTitle("Партионные отправления для системы слежения");
@@ -222,12 +222,12 @@ void TForm1::buildMenus() {
     connect(addAction(m_popup2, "N21", "Выход", true), &QAction::triggered, this, &TForm1::N21Click);
 
     const std::pair<const char*, bool PopupEntries::*> entries[] = {
-        {"N13", &PopupEntries::add1},          {"N29", &PopupEntries::load},
-        {"N23", &PopupEntries::contract},      {"N14", &PopupEntries::edit1},
-        {"N15", &PopupEntries::delete1},       {"N9", &PopupEntries::add2},
-        {"N19", &PopupEntries::edit2},         {"N26", &PopupEntries::recalc},
-        {"N27", &PopupEntries::printList},     {"N17", &PopupEntries::printEnvelopes},
-        {"N22", &PopupEntries::exportList},    {"N8", &PopupEntries::archive},
+        {"N13", &PopupEntries::add1},       {"N29", &PopupEntries::load},
+        {"N23", &PopupEntries::contract},   {"N14", &PopupEntries::edit1},
+        {"N15", &PopupEntries::delete1},    {"N9", &PopupEntries::add2},
+        {"N19", &PopupEntries::edit2},      {"N26", &PopupEntries::recalc},
+        {"N27", &PopupEntries::printList},  {"N17", &PopupEntries::printEnvelopes},
+        {"N22", &PopupEntries::exportList}, {"N8", &PopupEntries::archive},
         {"N20", &PopupEntries::delete2}};
     for (auto [name, entry] : entries)
         m_popupActions.push_back({entry, findChild<QAction*>(name)});
@@ -271,8 +271,8 @@ void TForm1::startUp(const StartupOptions& options) {
         // pointed at the folders for the session's work.
         recoverDataFolder(m_session.DataPath, &settings);
         m_session.schemaLevel = settings.schemaLevel();
-        for (schema::Alias alias : {schema::Alias::Spo, schema::Alias::Dept, schema::Alias::Tarify,
-                                    schema::Alias::Out})
+        for (schema::Alias alias :
+             {schema::Alias::Spo, schema::Alias::Dept, schema::Alias::Tarify, schema::Alias::Out})
             m_storage.DataBasaOpen(alias, m_session.DataPath + '/' + schema::folderName(alias));
         m_session.KlientEdit = false;
         loadOrganisationSettings(m_storage, m_session);
@@ -333,12 +333,23 @@ void TForm1::DBGrid1Visible() {
     GridModel* model = modelFor(m_grid1Shows);
     guarded(m_messenger, this, [&] {
         switch (m_grid1Shows) {
-        case SingleGridContent::PostOffices: model->show(grids::postOffices(), m_storage); break;
-        case SingleGridContent::Banks: model->show(grids::banks(), m_storage); break;
-        case SingleGridContent::Clients: model->show(grids::clients(m_session.ShowL_sh == codes::kOn), m_storage); break;
-        case SingleGridContent::Organisation: model->show(grids::organisation(), m_storage); break;
-        case SingleGridContent::Users: model->show(grids::users(), m_storage); break;
-        default: break;
+        case SingleGridContent::PostOffices:
+            model->show(grids::postOffices(), m_storage);
+            break;
+        case SingleGridContent::Banks:
+            model->show(grids::banks(), m_storage);
+            break;
+        case SingleGridContent::Clients:
+            model->show(grids::clients(m_session.ShowL_sh == codes::kOn), m_storage);
+            break;
+        case SingleGridContent::Organisation:
+            model->show(grids::organisation(), m_storage);
+            break;
+        case SingleGridContent::Users:
+            model->show(grids::users(), m_storage);
+            break;
+        default:
+            break;
         }
     });
     fitGrid(grid);
@@ -479,9 +490,7 @@ void TForm1::N3Click() {
     QTableView* listsGrid = m_grids[2];
     QTableView* itemsGrid = m_grids[3];
     listsGrid->setModel(m_lists);
-    if (!guarded(m_messenger, this, [&] {
-        m_lists->show(grids::lists(), m_storage);
-    }))
+    if (!guarded(m_messenger, this, [&] { m_lists->show(grids::lists(), m_storage); }))
         return;
     if (!m_grids[1]->isHidden())
         for (int k = 1; k <= 6; ++k)
@@ -508,7 +517,8 @@ void TForm1::showCurrentListItems() {
     qint64 rowId = m_lists->rowId(row);
     guarded(m_messenger, this, [&] {
         if (rowId >= 0) {
-            QSqlQuery q = m_storage.exec("SELECT List, Pr, N_po, Dog FROM Dept.List WHERE rowid = ?", {rowId});
+            QSqlQuery q =
+                m_storage.exec("SELECT List, Pr, N_po, Dog FROM Dept.List WHERE rowid = ?", {rowId});
             if (q.next())
                 m_currentList = {rowId, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                                  q.value(3).toInt()};
@@ -616,8 +626,7 @@ void TForm1::N26Click() {
             m_messenger.information(this, result.message);
         if (change.changed)
             statusBar()->showMessage(
-                app_messages::recalculated(m_currentList.list, result.items, result.amount),
-                kFeedbackMs);
+                app_messages::recalculated(m_currentList.list, result.items, result.amount), kFeedbackMs);
     });
     m_grids[3]->setUpdatesEnabled(true);
     showListChange(change);
@@ -671,9 +680,7 @@ void TForm1::showListChange(const ListViewChange& change) {
     QTableView* listsGrid = m_grids[2];
     int listRow = listsGrid->currentIndex().row();
     int itemRow = m_grids[3]->currentIndex().row();
-    if (!guarded(m_messenger, this, [&] {
-        m_lists->refresh();
-    }))
+    if (!guarded(m_messenger, this, [&] { m_lists->refresh(); }))
         return;
     if (change.listRow >= 0)
         if (const int row = m_lists->rowOf(change.listRow); row >= 0)
@@ -760,7 +767,8 @@ void TForm1::N29Click() {
 void TForm1::importLegacy() {
     N21Click();
     DBGrid1Close();
-    if (legacy_import_dialog::importLegacy(this, m_storage, m_messenger, m_session.DataPath, m_adminPasswordHash))
+    if (legacy_import_dialog::importLegacy(this, m_storage, m_messenger, m_session.DataPath,
+                                           m_adminPasswordHash))
         guarded(m_messenger, this, [&] { loadOrganisationSettings(m_storage, m_session); });
 }
 

@@ -65,31 +65,31 @@ signals:
     void endProgram();
 
 public slots:
-    void N3Click();  // lists view
-    void N6Click();  // users
-    void N13Click(); // add in the single grid
-    void N14Click(); // edit in the single grid
-    void N15Click(); // delete in the single grid
-    void N10Click(); // post offices
-    void N11Click(); // clients
-    void N12Click(); // banks
-    void N18Click(); // organisation
-    void N16Click(); // leave the single-grid view
-    void N21Click(); // leave the lists view
-    void N9Click();  // add a list or an item
-    void N19Click(); // edit the current list header or item
-    void N20Click(); // delete the current list's items, the empty list, or the current item
-    void N26Click(); // recalculate the current list
-    void N27Click(); // print the current list's dispatch list
-    void N17Click(); // print envelopes for the current list's items
-    void N22Click(); // export the current list as a registry
-    void N8Click();  // archive all lists and empty the lists and items tables
-    void N7Click();  // tariffs view
+    void N3Click();              // lists view
+    void N6Click();              // users
+    void N13Click();             // add in the single grid
+    void N14Click();             // edit in the single grid
+    void N15Click();             // delete in the single grid
+    void N10Click();             // post offices
+    void N11Click();             // clients
+    void N12Click();             // banks
+    void N18Click();             // organisation
+    void N16Click();             // leave the single-grid view
+    void N21Click();             // leave the lists view
+    void N9Click();              // add a list or an item
+    void N19Click();             // edit the current list header or item
+    void N20Click();             // delete the current list's items, the empty list, or the current item
+    void N26Click();             // recalculate the current list
+    void N27Click();             // print the current list's dispatch list
+    void N17Click();             // print envelopes for the current list's items
+    void N22Click();             // export the current list as a registry
+    void N8Click();              // archive all lists and empty the lists and items tables
+    void N7Click();              // tariffs view
     void showIdentifierRanges(); // the post's ranges of item identifiers (administrator)
-    void N29Click(); // load a tariff archive
-    void N23Click(); // contract tariff of the selected kind
-    void N5Click();  // end the program
-    void importLegacy(); // replace the tables by those of an older installation
+    void N29Click();             // load a tariff archive
+    void N23Click();             // contract tariff of the selected kind
+    void N5Click();              // end the program
+    void importLegacy();         // replace the tables by those of an older installation
     void IdleProc();
 
 protected:

@@ -59,7 +59,8 @@ PopupEntries popupEntriesFor(const GridFocus& focus, PopupEntries e) {
         e.archive = false;
         break;
     }
-    case GridFocus::Other: break;
+    case GridFocus::Other:
+        break;
     }
     return e;
 }

@@ -2,7 +2,6 @@
 // away. They trigger the same menu entries as the popup menus, so each command
 // is offered exactly when its popup entry is, and asks the same questions.
 #include "app/main_window.h"
-
 #include "widgets/handler_guard.h"
 
 #include <QAction>
@@ -15,12 +14,12 @@
 namespace {
 
 struct Tool {
-    const char* name;     // objectName of the toolbar button's action
+    const char* name; // objectName of the toolbar button's action
     const char* caption;
-    const char* theme;    // the desktop theme's icon
+    const char* theme; // the desktop theme's icon
     QStyle::StandardPixmap fallback;
-    const char* command;  // the menu entry it triggers
-    int grid;             // the grid it works on, 0: the one in use
+    const char* command; // the menu entry it triggers
+    int grid;            // the grid it works on, 0: the one in use
 };
 
 // Keys of the popup entries; the menus show them beside the captions.
@@ -33,11 +32,14 @@ struct Key {
 
 void TForm1::buildToolBar() {
     const Key keys[] = {
-        {"N13", {Qt::Key_Insert}},  {"N9", {Qt::Key_Insert}},
+        {"N13", {Qt::Key_Insert}},
+        {"N9", {Qt::Key_Insert}},
         {"N14", {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}},
         {"N19", {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}},
-        {"N15", {Qt::Key_Delete}},  {"N20", {Qt::Key_Delete}},
-        {"N26", {Qt::Key_F9}},      {"N27", {QKeySequence::Print}},
+        {"N15", {Qt::Key_Delete}},
+        {"N20", {Qt::Key_Delete}},
+        {"N26", {Qt::Key_F9}},
+        {"N27", {QKeySequence::Print}},
     };
     for (const Key& key : keys) {
         QAction* action = findChild<QAction*>(key.command);
@@ -69,7 +71,8 @@ void TForm1::buildToolBar() {
         {"ToolDelete", "Удалить", "edit-delete", QStyle::SP_TrashIcon, "N20", 0},
         {"ToolRecalc", "Расчет списка", "view-refresh", QStyle::SP_BrowserReload, "N26", 0},
         {"ToolPrint", "Печать списка", "document-print", QStyle::SP_DialogSaveButton, "N27", 0},
-        {"ToolEnvelopes", "Печать конвертов", "mail-message-new", QStyle::SP_FileDialogContentsView, "N17", 0},
+        {"ToolEnvelopes", "Печать конвертов", "mail-message-new", QStyle::SP_FileDialogContentsView, "N17",
+         0},
         {"ToolExport", "Выгрузить", "document-send", QStyle::SP_ArrowUp, "N22", 0},
         {"ToolArchive", "Архивация", "folder", QStyle::SP_DirIcon, "N8", 0},
     };
@@ -79,11 +82,12 @@ void TForm1::buildToolBar() {
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const Tool& tool : tools) {
         QAction* command = findChild<QAction*>(tool.command);
-        QAction* button = bar->addAction(QIcon::fromTheme(tool.theme, style()->standardIcon(tool.fallback)),
-                                         tool.caption);
+        QAction* button =
+            bar->addAction(QIcon::fromTheme(tool.theme, style()->standardIcon(tool.fallback)), tool.caption);
         button->setObjectName(tool.name);
         const QString shortcut = command->shortcut().toString(QKeySequence::NativeText);
-        button->setToolTip(shortcut.isEmpty() ? QString(tool.caption) : QString("%1 (%2)").arg(tool.caption, shortcut));
+        button->setToolTip(shortcut.isEmpty() ? QString(tool.caption)
+                                              : QString("%1 (%2)").arg(tool.caption, shortcut));
         const int grid = tool.grid;
         connect(button, &QAction::triggered, this, [this, command, grid] {
             // The lists view's commands act on the grid in use; a button for one

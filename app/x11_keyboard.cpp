@@ -24,8 +24,8 @@ QByteArray rulesNames(Display* d) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     QByteArray value;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), property, 0, 1024, False, XA_STRING, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(d, DefaultRootWindow(d), property, 0, 1024, False, XA_STRING, &type, &format,
+                           &count, &after, &data) == Success &&
         data && format == 8)
         value = QByteArray(reinterpret_cast<const char*>(data), int(count));
     if (data)

@@ -162,7 +162,8 @@ void settlementsAndCountries(int settlements, std::mt19937& random) {
     std::vector<CountrySearch> countrySearches;
     {
         std::vector<std::pair<QString, QString>> countries;
-        QSqlQuery q = storage.exec("SELECT Country, trim(Pr_land) FROM Spo.Country WHERE trim(Pr_land) <> '1'");
+        QSqlQuery q =
+            storage.exec("SELECT Country, trim(Pr_land) FROM Spo.Country WHERE trim(Pr_land) <> '1'");
         while (q.next())
             countries.emplace_back(q.value(0).toString(), q.value(1).toString());
         std::uniform_int_distribution<size_t> any(0, countries.size() - 1);
@@ -174,9 +175,10 @@ void settlementsAndCountries(int settlements, std::mt19937& random) {
             countrySearches.push_back(search);
         }
     }
-    BareQuery bareCountry(storage, "SELECT N_country, Country, ISO, Pr_land, \"Group\" FROM Spo.Country "
-                                   "WHERE tv_fold(Country) >= ? AND tv_fold(Country) < ? AND trim(Pr_land) = ? "
-                                   "ORDER BY tv_fold(Country), N_country LIMIT 1");
+    BareQuery bareCountry(storage,
+                          "SELECT N_country, Country, ISO, Pr_land, \"Group\" FROM Spo.Country "
+                          "WHERE tv_fold(Country) >= ? AND tv_fold(Country) < ? AND trim(Pr_land) = ? "
+                          "ORDER BY tv_fold(Country), N_country LIMIT 1");
     compare(
         "country of a direction, shipped countries", countrySearches.size(),
         [&](size_t k) {
@@ -236,7 +238,8 @@ void settlementsAndCountries(int settlements, std::mt19937& random) {
             insert.addBindValue(QStringLiteral("Минская область"));
             insert.addBindValue(QStringLiteral("Минский"));
             if (!insert.exec()) {
-                std::fprintf(stderr, "insert failed: %s\n", qPrintable(storage.errorMessage(insert.lastError())));
+                std::fprintf(stderr, "insert failed: %s\n",
+                             qPrintable(storage.errorMessage(insert.lastError())));
                 std::exit(1);
             }
         }

@@ -22,10 +22,12 @@
 
 namespace {
 
-const char* const kSurnames[] = {"Иванов", "Петрова", "Сидоренко", "Ковалев", "Новик", "Кравченко", "Мельник"};
+const char* const kSurnames[] = {"Иванов", "Петрова",   "Сидоренко", "Ковалев",
+                                 "Новик",  "Кравченко", "Мельник"};
 const char* const kNames[] = {"Иван", "Анна", "Олег", "Мария", "Сергей", "Елена", "Павел"};
 const char* const kTowns[] = {"Минск", "Брест", "Витебск", "Гомель", "Гродно", "Могилев", "Пинск", "Лида"};
-const char* const kRegions[] = {"Минская", "Брестская", "Витебская", "Гомельская", "Гродненская", "Могилевская"};
+const char* const kRegions[] = {"Минская",    "Брестская",   "Витебская",
+                                "Гомельская", "Гродненская", "Могилевская"};
 const char* const kStreets[] = {"Независимости", "Ленина", "Советская", "Кирова", "Пушкина", "Садовая"};
 
 qint64 fillList(Storage& storage, int itemCount, bool identifiers) {
@@ -35,15 +37,17 @@ qint64 fillList(Storage& storage, int itemCount, bool identifiers) {
     Storage::Transaction transaction(storage);
     storage.exec("DELETE FROM Dept.Spo");
     storage.exec("DELETE FROM Dept.List");
-    storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES (1, '999000001', '2026-03-05', 0, 2, 1)");
+    storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES (1, '999000001', "
+                 "'2026-03-05', 0, 2, 1)");
     const qint64 listRow = storage.scalar("SELECT rowid FROM Dept.List").toLongLong();
     for (int nom = 1; nom <= itemCount; ++nom)
-        storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to, I_to, O_to, Ind, Gor_to, Obl_to, Raion_to, Ul_to, "
-                     "Dom_to, K_to, Kv_to, Pravit, Uved, Tip_N, Sjarlik) VALUES (1, ?, ?, ?, 'Петрович', ?, ?, ?, "
-                     "'Центральный', ?, ?, '', ?, ?, ?, 'г', ?)",
-                     {nom, any(kSurnames), any(kNames), QString::number(220000 + pick(1, 999)), any(kTowns),
-                      any(kRegions), any(kStreets), QString::number(pick(1, 200)), QString::number(pick(1, 300)),
-                      pick(0, 2), pick(0, 2), identifiers ? s10Identifier("RR", nom, "BY") : QString()});
+        storage.exec(
+            "INSERT INTO Dept.Spo (List, Nom, F_to, I_to, O_to, Ind, Gor_to, Obl_to, Raion_to, Ul_to, "
+            "Dom_to, K_to, Kv_to, Pravit, Uved, Tip_N, Sjarlik) VALUES (1, ?, ?, ?, 'Петрович', ?, ?, ?, "
+            "'Центральный', ?, ?, '', ?, ?, ?, 'г', ?)",
+            {nom, any(kSurnames), any(kNames), QString::number(220000 + pick(1, 999)), any(kTowns),
+             any(kRegions), any(kStreets), QString::number(pick(1, 200)), QString::number(pick(1, 300)),
+             pick(0, 2), pick(0, 2), identifiers ? s10Identifier("RR", nom, "BY") : QString()});
     transaction.commit();
     return listRow;
 }
@@ -54,8 +58,9 @@ void baseline(const EnvelopeFormat& format, const QString& family, const QList<E
     QFile out(path);
     out.open(QIODevice::WriteOnly);
     QPdfWriter writer(&out);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(format.pageWidth, format.pageHeight), QPageSize::Millimeter),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(format.pageWidth, format.pageHeight), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     QPainter painter(&writer);
     const double u = writer.logicalDpiX() / 25.4;
     QList<QFont> fonts;
@@ -74,7 +79,8 @@ void baseline(const EnvelopeFormat& format, const QString& family, const QList<E
                 continue;
             const TextPlace& p = format.places[size_t(k)];
             painter.save();
-            painter.translate((format.margin + p.left) * u, (format.margin + format.bandTop + p.top + p.length) * u);
+            painter.translate((format.margin + p.left) * u,
+                              (format.margin + format.bandTop + p.top + p.length) * u);
             painter.rotate(-90);
             painter.setFont(fonts[k]);
             painter.drawText(QRectF(0, 0, p.length * u, p.width * u), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -114,13 +120,16 @@ int main(int argc, char** argv) {
     const QString pdf = store.dir.filePath("envelopes.pdf");
     for (bool identifiers : {false, true}) {
         const qint64 listRow = fillList(store.storage, items, identifiers);
-        const QList<Envelope> composed = composeEnvelopes(store.storage, {.listRowId = listRow, .sender = true});
-        const double base = best(runs, [&] { baseline(format, layout.fontFamily, composed, store.dir.filePath("baseline.pdf")); });
-        const double ours = best(runs, [&] { program(store.storage, listRow, format, layout.fontFamily, pdf); });
+        const QList<Envelope> composed =
+            composeEnvelopes(store.storage, {.listRowId = listRow, .sender = true});
+        const double base = best(
+            runs, [&] { baseline(format, layout.fontFamily, composed, store.dir.filePath("baseline.pdf")); });
+        const double ours =
+            best(runs, [&] { program(store.storage, listRow, format, layout.fontFamily, pdf); });
         std::printf("%d envelopes to PDF%s: %.0f ms; baseline (QPdfWriter, the same texts, no composition%s) "
                     "%.0f ms; ratio %.2f\n",
-                    items, identifiers ? " with bar codes" : "", ours, identifiers ? ", no bar codes" : "", base,
-                    ours / base);
+                    items, identifiers ? " with bar codes" : "", ours, identifiers ? ", no bar codes" : "",
+                    base, ours / base);
     }
     return 0;
 }

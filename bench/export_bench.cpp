@@ -3,8 +3,8 @@
 //
 //   bench_export [items] [runs]
 
-#include "core/errors.h"
 #include "bench/bench_store.h"
+#include "core/errors.h"
 #include "core/storage.h"
 #include "documents/file_writing.h"
 #include "documents/registry_export.h"

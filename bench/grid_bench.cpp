@@ -14,10 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <algorithm>
 #include <random>
 
 namespace {
@@ -136,10 +136,11 @@ int main(int argc, char** argv) {
     std::printf("peak memory after generating: %.0f MB\n", peakMegabytes());
 
     const GridQuery clientsGrid = grids::clients(false);
-    measure("clients", store.storage, clientsGrid,
-            "SELECT rowid, F_to FROM Spo.KLIENT ORDER BY ifnull(L_sh, ''), ifnull(F_to, ''), ifnull(I_to, ''), "
-            "ifnull(O_to, ''), ifnull(Iso, '') LIMIT 200",
-            "SELECT COUNT(*) FROM Spo.KLIENT", int(clientsGrid.captions.indexOf("Фамилия")) + 1, "АБВ");
+    measure(
+        "clients", store.storage, clientsGrid,
+        "SELECT rowid, F_to FROM Spo.KLIENT ORDER BY ifnull(L_sh, ''), ifnull(F_to, ''), ifnull(I_to, ''), "
+        "ifnull(O_to, ''), ifnull(Iso, '') LIMIT 200",
+        "SELECT COUNT(*) FROM Spo.KLIENT", int(clientsGrid.captions.indexOf("Фамилия")) + 1, "АБВ");
     const GridQuery itemsGrid = grids::items(1);
     measure("items of a list", store.storage, itemsGrid,
             "SELECT rowid, Nom FROM Dept.Spo WHERE List = 1 ORDER BY I_nom LIMIT 200",

@@ -54,47 +54,76 @@ void makeInstallation(const QString& root, int clients, int items) {
     const QStringList surnames{"ИВАНОВ", "ПЕТРОВ", "СИДОРЕНКО", "КОВАЛЬ", "НОВИКОВА", "МОРОЗ", "ПОЛЯКОВ"};
     writeGenerated(root + "/Data/main/KLIENT.DB", fieldsAt(Alias::Spo, "KLIENT"), clients,
                    [&](const QString& f, int k) -> QVariant {
-                       if (f == "L_sh") return QString::number(k);
-                       if (f == "F_to") return surnames[k % surnames.size()] + QString::number(k);
-                       if (f == "I_to") return "ИВАН";
-                       if (f == "O_to") return "ПЕТРОВИЧ";
-                       if (f == "Iso") return "BY";
-                       if (f == "Ind") return QString::number(220000 + int(random.bounded(9999)));
-                       if (f == "Gor_to") return "Минск";
-                       if (f == "Ul_to") return "Независимости";
-                       if (f == "Dom_to") return QString::number(k % 200 + 1);
-                       if (f == "ID_kl") return k + 1;
-                       if (f == "I_strana") return 1;
+                       if (f == "L_sh")
+                           return QString::number(k);
+                       if (f == "F_to")
+                           return surnames[k % surnames.size()] + QString::number(k);
+                       if (f == "I_to")
+                           return "ИВАН";
+                       if (f == "O_to")
+                           return "ПЕТРОВИЧ";
+                       if (f == "Iso")
+                           return "BY";
+                       if (f == "Ind")
+                           return QString::number(220000 + int(random.bounded(9999)));
+                       if (f == "Gor_to")
+                           return "Минск";
+                       if (f == "Ul_to")
+                           return "Независимости";
+                       if (f == "Dom_to")
+                           return QString::number(k % 200 + 1);
+                       if (f == "ID_kl")
+                           return k + 1;
+                       if (f == "I_strana")
+                           return 1;
                        return {};
                    });
     writeGenerated(root + "/Data/work/Spo.db", fieldsAt(Alias::Dept, "Spo"), items,
                    [&](const QString& f, int k) -> QVariant {
-                       if (f == "I_nom") return k + 1;
-                       if (f == "Nom") return k % 5000 + 1;
-                       if (f == "F_to") return surnames[k % surnames.size()];
-                       if (f == "List") return k / 5000 + 1;
-                       if (f == "Unn") return "190123456";
-                       if (f == "N_po" || f == "Pr" || f == "Tip" || f == "Mkat" || f == "Otpr") return 1;
-                       if (f == "Data") return QDate(2012, 5, 1 + k % 28);
-                       if (f == "Time") return QTime(10, k % 60, 0);
-                       if (f == "Ind") return "220030";
-                       if (f == "Gor_to") return "Минск";
-                       if (f == "Mas") return 20.0 + k % 300;
-                       if (f == "Summa") return 1.25;
+                       if (f == "I_nom")
+                           return k + 1;
+                       if (f == "Nom")
+                           return k % 5000 + 1;
+                       if (f == "F_to")
+                           return surnames[k % surnames.size()];
+                       if (f == "List")
+                           return k / 5000 + 1;
+                       if (f == "Unn")
+                           return "190123456";
+                       if (f == "N_po" || f == "Pr" || f == "Tip" || f == "Mkat" || f == "Otpr")
+                           return 1;
+                       if (f == "Data")
+                           return QDate(2012, 5, 1 + k % 28);
+                       if (f == "Time")
+                           return QTime(10, k % 60, 0);
+                       if (f == "Ind")
+                           return "220030";
+                       if (f == "Gor_to")
+                           return "Минск";
+                       if (f == "Mas")
+                           return 20.0 + k % 300;
+                       if (f == "Summa")
+                           return 1.25;
                        return {};
                    });
     writeGenerated(root + "/Data/work/List.db", fieldsAt(Alias::Dept, "List"), items / 5000 + 1,
                    [&](const QString& f, int k) -> QVariant {
-                       if (f == "List") return k + 1;
-                       if (f == "UNN") return "190123456";
-                       if (f == "Date") return QDate(2012, 5, 1);
-                       if (f == "Pr" || f == "N_po") return 1;
+                       if (f == "List")
+                           return k + 1;
+                       if (f == "UNN")
+                           return "190123456";
+                       if (f == "Date")
+                           return QDate(2012, 5, 1);
+                       if (f == "Pr" || f == "N_po")
+                           return 1;
                        return {};
                    });
     writeGenerated(root + "/Data/main/FIRM_N.DB", fieldsAt(Alias::Spo, "FIRM_N"), 1,
                    [&](const QString& f, int) -> QVariant {
-                       if (f == "Unn") return "190123456";
-                       if (f == "Firm_n") return "ОАО «ПРЕДПРИЯТИЕ»";
+                       if (f == "Unn")
+                           return "190123456";
+                       if (f == "Firm_n")
+                           return "ОАО «ПРЕДПРИЯТИЕ»";
                        return {};
                    });
 }
@@ -119,12 +148,12 @@ double baseline(const QString& root, const QString& file) {
             marks << "?";
         }
         const QString table = QString("t%1").arg(QString(path).section('/', 1).section('.', 0, 0));
-        sqlite3_exec(db, QString("CREATE TABLE %1 (%2)").arg(table, columns.join(", ")).toUtf8().constData(), nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, QString("CREATE TABLE %1 (%2)").arg(table, columns.join(", ")).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           QString("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(", ")).toUtf8().constData(),
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db, QString("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(", ")).toUtf8().constData(), -1,
+            &insert, nullptr);
         paradox::readRecords(bytes, [&](const QVariantList& row) {
             for (int k = 0; k < row.size(); ++k) {
                 const QVariant& v = row[k];
@@ -162,8 +191,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     makeInstallation(root, clients, items);
-    std::printf("old installation: %d clients, %d items at level %d, written in %.0f ms\n", clients, items, kLevel,
-                timer.nsecsElapsed() / 1e6);
+    std::printf("old installation: %d clients, %d items at level %d, written in %.0f ms\n", clients, items,
+                kLevel, timer.nsecsElapsed() / 1e6);
 
     const double bare = baseline(root, dir.filePath("baseline.sqlite"));
     const QString target = dir.filePath("Data");

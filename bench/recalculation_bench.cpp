@@ -5,9 +5,9 @@
 //
 //   bench_recalculation [items] [runs]
 
+#include "bench/bench_store.h"
 #include "core/errors.h"
 #include "core/session.h"
-#include "bench/bench_store.h"
 #include "core/storage.h"
 #include "tariffs/list_recalculation.h"
 

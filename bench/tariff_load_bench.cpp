@@ -1,9 +1,9 @@
 // Loading the shipped tariff set from its archive, against a baseline of reading the
 // same Paradox tables with pxlib alone (open each table file, fetch every record,
 // decode every field).
+#include "app/install_data.h"
 #include "bench/bench_store.h"
 #include "core/errors.h"
-#include "app/install_data.h"
 #include "core/settings.h"
 #include "tariffs/tariff_archive.h"
 
@@ -61,11 +61,21 @@ long readWithPxlib(const QStringList& files) {
                     short s;
                     char c;
                     switch (f->px_ftype) {
-                    case pxfNumber: PX_get_data_double(px, p, f->px_flen, &d); break;
-                    case pxfLong: PX_get_data_long(px, p, f->px_flen, &l); break;
-                    case pxfShort: PX_get_data_short(px, p, f->px_flen, &s); break;
-                    case pxfLogical: PX_get_data_byte(px, p, f->px_flen, &c); break;
-                    default: (void)QString::fromLatin1(p, qstrnlen(p, uint(f->px_flen))); break;
+                    case pxfNumber:
+                        PX_get_data_double(px, p, f->px_flen, &d);
+                        break;
+                    case pxfLong:
+                        PX_get_data_long(px, p, f->px_flen, &l);
+                        break;
+                    case pxfShort:
+                        PX_get_data_short(px, p, f->px_flen, &s);
+                        break;
+                    case pxfLogical:
+                        PX_get_data_byte(px, p, f->px_flen, &c);
+                        break;
+                    default:
+                        (void)QString::fromLatin1(p, qstrnlen(p, uint(f->px_flen)));
+                        break;
                     }
                     p += f->px_flen;
                     ++values;

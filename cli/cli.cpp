@@ -3,10 +3,10 @@
 #include "app/data_location.h"
 #include "cli/cli_commands.h"
 #include "core/errors.h"
-#include "documents/startup_recovery.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/storage.h"
+#include "documents/startup_recovery.h"
 #include "users/users.h"
 
 #include <QDir>
@@ -72,7 +72,8 @@ void parseCommandWords(QStringList words, CommandLine& line) {
             line.confirmed = true;
             continue;
         }
-        auto further = std::find_if(c.options.begin(), c.options.end(), [&](const CliOption& o) { return o.name == word; });
+        auto further = std::find_if(c.options.begin(), c.options.end(),
+                                    [&](const CliOption& o) { return o.name == word; });
         if (further != c.options.end()) {
             if (line.options.contains(word))
                 throw UsageError{QStringLiteral("Параметр %1 указан дважды.").arg(word), &c};
@@ -81,14 +82,16 @@ void parseCommandWords(QStringList words, CommandLine& line) {
             line.options.insert(word, further->value.isEmpty() ? QString() : words.takeFirst());
             continue;
         }
-        auto option = std::find_if(c.choice.begin(), c.choice.end(), [&](const CliOption& o) { return o.name == word; });
+        auto option = std::find_if(c.choice.begin(), c.choice.end(),
+                                   [&](const CliOption& o) { return o.name == word; });
         if (option == c.choice.end())
             throw UsageError{c.choice.isEmpty() && c.confirmation.isEmpty()
                                  ? QStringLiteral("Неизвестный параметр %1.").arg(word)
                                  : QStringLiteral("Ожидалось %1, а не %2.").arg(optionNames(c), word),
                              &c};
         if (!line.option.isEmpty())
-            throw UsageError{QStringLiteral("Параметры %1 и %2 не указываются вместе.").arg(line.option, word), &c};
+            throw UsageError{
+                QStringLiteral("Параметры %1 и %2 не указываются вместе.").arg(line.option, word), &c};
         line.option = word;
         if (!option->value.isEmpty()) {
             if (words.isEmpty())
@@ -160,7 +163,7 @@ QStringList wrapped(const QString& text, qsizetype width) {
 }
 
 void runCommand(const CommandLine& line, const CliContext& context, QTextStream& out) {
-    QString password = context.passwordSet ? context.passwordFromEnvironment
+    QString password = context.passwordSet   ? context.passwordFromEnvironment
                        : context.askPassword ? context.askPassword()
                                              : QString();
     Storage storage;
@@ -182,25 +185,26 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
     session.DataPath = dataPath;
     loadOrganisationSettings(storage, session);
 
-    line.command->handler(
-        CliCall{storage, session, *who, context, line.arguments, line.option, line.optionValue, out, line.options});
+    line.command->handler(CliCall{storage, session, *who, context, line.arguments, line.option,
+                                  line.optionValue, out, line.options});
 }
 
 } // namespace
 
 QString cliHelp() {
     const qsizetype column = 27, width = 80;
-    QString text = kGeneralSynopsis + QStringLiteral(
-        "\n"
-        "\n"
-        "Runs the operations of Tarvella without windows, with the same results.\n"
-        "\n"
-        "  --data DIR   the data folder (default: Data beside the executable)\n"
-        "  --user NAME  the login; the password comes from the environment variable\n"
-        "               TARVELLA_PASSWORD or, on a terminal, from a prompt without echo.\n"
-        "               The rights of the login limit the commands as in the windows.\n"
-        "\n"
-        "Commands:\n");
+    QString text =
+        kGeneralSynopsis +
+        QStringLiteral("\n"
+                       "\n"
+                       "Runs the operations of Tarvella without windows, with the same results.\n"
+                       "\n"
+                       "  --data DIR   the data folder (default: Data beside the executable)\n"
+                       "  --user NAME  the login; the password comes from the environment variable\n"
+                       "               TARVELLA_PASSWORD or, on a terminal, from a prompt without echo.\n"
+                       "               The rights of the login limit the commands as in the windows.\n"
+                       "\n"
+                       "Commands:\n");
     for (const CliCommand& c : cliCommands()) {
         QString description = c.description;
         if (c.rights == CliRights::Administrator)
@@ -214,15 +218,15 @@ QString cliHelp() {
         for (const QString& l : lines)
             text += QString(column, ' ') + l + '\n';
     }
-    return text + QStringLiteral(
-        "\n"
-        "Exit status:\n"
-        "  0  success\n"
-        "  1  the operation failed: the message goes to standard error and nothing is\n"
-        "     changed (verify also ends so when it finds a problem)\n"
-        "  2  a wrong command line (unknown command, unknown option, missing option\n"
-        "     value, wrong number of arguments, missing --user): the usage of the\n"
-        "     command, or the general usage, goes to standard error\n");
+    return text +
+           QStringLiteral("\n"
+                          "Exit status:\n"
+                          "  0  success\n"
+                          "  1  the operation failed: the message goes to standard error and nothing is\n"
+                          "     changed (verify also ends so when it finds a problem)\n"
+                          "  2  a wrong command line (unknown command, unknown option, missing option\n"
+                          "     value, wrong number of arguments, missing --user): the usage of the\n"
+                          "     command, or the general usage, goes to standard error\n");
 }
 
 int runCli(const QStringList& args, const CliContext& context, QTextStream& out, QTextStream& err) {

@@ -3,19 +3,19 @@
 #include "cli/cli.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "tariffs/tariff_archive.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
-#include "documents/legacy_import.h"
 #include "documents/envelopes.h"
 #include "documents/file_writing.h"
+#include "documents/legacy_import.h"
 #include "documents/registry_export.h"
 #include "lists/list_commands.h"
 #include "tariffs/list_recalculation.h"
+#include "tariffs/tariff_archive.h"
 
 #include <QDate>
 #include <QDir>
@@ -57,14 +57,14 @@ qint64 listRow(const CliCall& call) {
 }
 
 void listLists(const CliCall& call) {
-    QSqlQuery q = call.storage.exec(
-        "SELECT l.List, l.Date, l.Pr, l.N_po, (SELECT count(*) FROM Dept.Spo s WHERE s.List = l.List), l.Amount "
-        "FROM Dept.List l ORDER BY l.List, l.UNN");
+    QSqlQuery q = call.storage.exec("SELECT l.List, l.Date, l.Pr, l.N_po, (SELECT count(*) FROM Dept.Spo s "
+                                    "WHERE s.List = l.List), l.Amount "
+                                    "FROM Dept.List l ORDER BY l.List, l.UNN");
     while (q.next())
         call.out << q.value(0).toString() << '\t'
                  << QDate::fromString(q.value(1).toString(), Qt::ISODate).toString("dd.MM.yyyy") << '\t'
-                 << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << q.value(4).toString() << '\t'
-                 << fixedNumberText(q.value(5).toDouble()) << '\n';
+                 << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << q.value(4).toString()
+                 << '\t' << fixedNumberText(q.value(5).toDouble()) << '\n';
 }
 
 void recalc(const CliCall& call) {
@@ -125,17 +125,17 @@ void verify(const CliCall& call) {
     for (const schema::Table& table : schema::allTables())
         problems << storage.checkLayout(table, true);
     for (schema::Alias alias : schema::allAliases()) {
-        QSqlQuery q = storage.exec(
-            QString("PRAGMA %1.integrity_check").arg(schema::quoted(schema::schemaName(alias))));
+        QSqlQuery q =
+            storage.exec(QString("PRAGMA %1.integrity_check").arg(schema::quoted(schema::schemaName(alias))));
         while (q.next())
             if (q.value(0).toString() != "ok")
                 problems << schema::schemaName(alias) + ": " + q.value(0).toString();
     }
     // Amounts are compared in whole kopecks, as they are printed; a stored total is itself a whole number of
     // kopecks, never a binary fraction that only prints as one.
-    QSqlQuery lists = storage.exec(
-        "SELECT l.List, l.Amount, (SELECT total(round(s.Summa * 100)) / 100 FROM Dept.Spo s WHERE s.List = l.List) "
-        "FROM Dept.List l ORDER BY l.List");
+    QSqlQuery lists = storage.exec("SELECT l.List, l.Amount, (SELECT total(round(s.Summa * 100)) / 100 FROM "
+                                   "Dept.Spo s WHERE s.List = l.List) "
+                                   "FROM Dept.List l ORDER BY l.List");
     while (lists.next()) {
         double amount = lists.value(1).toDouble(), sum = lists.value(2).toDouble();
         if (double(std::llround(amount * 100)) / 100 != amount)
@@ -153,8 +153,9 @@ void verify(const CliCall& call) {
 }
 
 void loadTariffs(const CliCall& call) {
-    call.out << tariff_archive::loadTariffArchive(call.storage, call.session.DataPath, call.arguments[0]).message()
-             << '\n';
+    call.out
+        << tariff_archive::loadTariffArchive(call.storage, call.session.DataPath, call.arguments[0]).message()
+        << '\n';
 }
 
 void exportTariffs(const CliCall& call) {
@@ -165,10 +166,11 @@ void exportTariffs(const CliCall& call) {
 void importLegacy(const CliCall& call) {
     const Settings settings(QDir(call.context.executableDir).filePath("tarvella.ini"));
     // The stores of the data folder are replaced as files: no connection stays on them.
-    for (schema::Alias alias : {schema::Alias::Out, schema::Alias::Tarify, schema::Alias::Dept, schema::Alias::Spo,
-                                schema::Alias::User})
+    for (schema::Alias alias : {schema::Alias::Out, schema::Alias::Tarify, schema::Alias::Dept,
+                                schema::Alias::Spo, schema::Alias::User})
         call.storage.DataBaseClose(alias);
-    call.out << legacy_import::importLegacy(call.arguments[0], call.session.DataPath, settings.adminPasswordHash())
+    call.out << legacy_import::importLegacy(call.arguments[0], call.session.DataPath,
+                                            settings.adminPasswordHash())
                     .text();
 }
 
@@ -208,15 +210,17 @@ const QList<CliCommand>& cliCommands() {
         {.name = "print",
          .arguments = {"LIST"},
          .choice = {{"--text", "FILE"}, {"--pdf", "FILE"}},
-         .description = "the dispatch list as text (Windows-1251, CR LF, a form feed between pages) or as PDF",
+         .description =
+             "the dispatch list as text (Windows-1251, CR LF, a form feed between pages) or as PDF",
          .handler = print},
         {.name = "envelopes",
          .arguments = {"LIST"},
          .choice = {{"--text", "FILE"}, {"--pdf", "FILE"}},
          .options = {{"--format", "114x162|110x220|158x228", true}, {"--item", "NOM"}, {"--sender", ""}},
-         .description = "envelopes of the list, or of its item NOM, in one format, with the sender's details "
-                        "when --sender is given: as PDF, or as the composed texts with their places and fonts "
-                        "(Windows-1251)",
+         .description =
+             "envelopes of the list, or of its item NOM, in one format, with the sender's details "
+             "when --sender is given: as PDF, or as the composed texts with their places and fonts "
+             "(Windows-1251)",
          .handler = envelopes},
         {.name = "export",
          .arguments = {"LIST", "ZIP"},
@@ -246,9 +250,10 @@ const QList<CliCommand>& cliCommands() {
         {.name = "import-legacy",
          .arguments = {"FOLDER"},
          .rights = CliRights::Administrator,
-         .description = "replaces the tables of the data folder by those of an older installation in FOLDER (its "
-                        "Data folder of Paradox tables and its settings file), brought to the current layouts; "
-                        "all or nothing, the replaced tables kept beside the data folder; prints the report",
+         .description =
+             "replaces the tables of the data folder by those of an older installation in FOLDER (its "
+             "Data folder of Paradox tables and its settings file), brought to the current layouts; "
+             "all or nothing, the replaced tables kept beside the data folder; prints the report",
          .handler = importLegacy},
     };
     return commands;

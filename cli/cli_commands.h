@@ -47,8 +47,8 @@ struct CliOption {
 // its command line follow from this row alone.
 struct CliCommand {
     QString name;
-    QStringList arguments{};   // placeholders of the positional arguments, in order; all required
-    QList<CliOption> choice{}; // exactly one of these options is required; empty: the command takes none
+    QStringList arguments{};    // placeholders of the positional arguments, in order; all required
+    QList<CliOption> choice{};  // exactly one of these options is required; empty: the command takes none
     QList<CliOption> options{}; // further options, each at most once, beside the choice
     // When set, the command needs --yes, and this is what it tells a caller who left it out.
     QString confirmation{};

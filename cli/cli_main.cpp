@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     context.writePdf = [](const QList<QStringList>& pages, const QString& path, const QString& title) {
         saveDispatchListPdf(pages, path, title);
     };
-    context.writeEnvelopesPdf = [](const EnvelopeFormat& format, const QString& font, const QList<Envelope>& envelopes,
-                                   const QString& path, const QString& title) {
+    context.writeEnvelopesPdf = [](const EnvelopeFormat& format, const QString& font,
+                                   const QList<Envelope>& envelopes, const QString& path,
+                                   const QString& title) {
         saveEnvelopesPdf(EnvelopePainter(format, font), envelopes, path, title);
     };
     if (isatty(STDIN_FILENO))

@@ -1,7 +1,7 @@
 // Lays out the installation data as a Data folder: used by the build, so that
 // the first start of the application finds its data.
-#include "core/errors.h"
 #include "app/data_location.h"
+#include "core/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

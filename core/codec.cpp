@@ -24,7 +24,9 @@ struct Tables {
 
     Tables() {
         for (int b = 0; b < 256; ++b) {
-            char16_t u = b < 0x80 ? char16_t(b) : b < 0xC0 ? kUpperHalf[b - 0x80] : char16_t(0x0410 + b - 0xC0);
+            char16_t u = b < 0x80   ? char16_t(b)
+                         : b < 0xC0 ? kUpperHalf[b - 0x80]
+                                    : char16_t(0x0410 + b - 0xC0);
             toUnicode[b] = u;
             if (u != 0 || b == 0) {
                 fromUnicode[u] = static_cast<unsigned char>(b);

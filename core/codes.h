@@ -14,10 +14,10 @@ constexpr int kPopulation = 1;
 constexpr int kOrganisation = 2;
 
 // Kinds of item (T_po.I_po, List.Pr) that the rules single out.
-constexpr int kParcelKind = 4;       // parcels: domestic only
-constexpr int kExpressKind = 5;      // express: never re-priced, domestic only
-constexpr int kGroupPricedKind = 8;  // far-abroad prices by country group
-constexpr int kFixedPriceKind = 9;   // one price per item, whatever it weighs
+constexpr int kParcelKind = 4;      // parcels: domestic only
+constexpr int kExpressKind = 5;     // express: never re-priced, domestic only
+constexpr int kGroupPricedKind = 8; // far-abroad prices by country group
+constexpr int kFixedPriceKind = 9;  // one price per item, whatever it weighs
 constexpr int kFirstEcommerceKind = 47;
 constexpr int kLastEcommerceKind = 51;
 

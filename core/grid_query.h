@@ -22,7 +22,7 @@ struct GridQuery {
     QString sql;
     QString order; // the natural order (ORDER BY terms), apart so that counting and other orders skip it
     QVariantList params;
-    QStringList captions;       // one per column after the identity column
+    QStringList captions;           // one per column after the identity column
     QList<schema::FieldType> types; // kind of value of each shown column, for display
-    QList<GridShow> shows;      // per shown column; missing entries are Plain
+    QList<GridShow> shows;          // per shown column; missing entries are Plain
 };

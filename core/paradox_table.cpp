@@ -22,20 +22,19 @@ namespace {
 // Offsets in the header, as the file format lays it out.
 constexpr int kRecordSize = 0x00, kHeaderSize = 0x02, kFileType = 0x04, kMaxTableSize = 0x05,
               kNumRecords = 0x06, kFileBlocks = 0x0C, kFirstBlock = 0x0E, kNumFields = 0x21,
-              kFileVersion = 0x39, kEncryption = 0x25, kDataHeaderEncryption = 0x5C,
-              kCodePage = 0x6A;
+              kFileVersion = 0x39, kEncryption = 0x25, kDataHeaderEncryption = 0x5C, kCodePage = 0x6A;
 constexpr quint32 kEncryptionInDataHeader = 0xFF00FF00;
 constexpr int kCommonHeader = 0x58, kDataHeader = 0x78; // field descriptors follow one of these
-constexpr int kBlockHeader = 6;                          // next block, previous block, used size
-constexpr int kDaysBeforeEpoch = 1721425;                // day numbers count from 1 January of year 1
+constexpr int kBlockHeader = 6;                         // next block, previous block, used size
+constexpr int kDaysBeforeEpoch = 1721425;               // day numbers count from 1 January of year 1
 constexpr int kMsPerDay = 86400000;
 
 int le16(const QByteArray& b, qsizetype at) {
     return int(quint8(b[at])) | int(quint8(b[at + 1])) << 8;
 }
 qint64 le32(const QByteArray& b, qsizetype at) {
-    return qint32(quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
-                  quint32(quint8(b[at + 3])) << 24);
+    return qint32(quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 |
+                  quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24);
 }
 
 [[noreturn]] void fail(const QString& what) {
@@ -70,15 +69,20 @@ PxDoc newDoc(QString* lastError) {
 
 int expectedLength(int type) {
     switch (type) {
-    case Short: return 2;
+    case Short:
+        return 2;
     case Long:
     case AutoInc:
     case Date:
-    case Time: return 4;
+    case Time:
+        return 4;
     case Number:
-    case Currency: return 8;
-    case Logical: return 1;
-    default: return 0;
+    case Currency:
+        return 8;
+    case Logical:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -90,7 +94,8 @@ QString decodeText(QByteArrayView bytes, int codePage) {
             fail("текст содержит байт, которого нет в кодовой странице Windows-1251");
         return text;
     }
-    QStringDecoder decoder(codePage == 866 ? "IBM866" : QString("windows-%1").arg(codePage).toLatin1().constData(),
+    QStringDecoder decoder(codePage == 866 ? "IBM866"
+                                           : QString("windows-%1").arg(codePage).toLatin1().constData(),
                            QStringDecoder::Flag::Stateless);
     if (!decoder.isValid())
         fail(QStringLiteral("кодовая страница %1 не поддерживается").arg(codePage));
@@ -316,15 +321,31 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
         const schema::Field& f = fields[size_t(i)];
         int type = Number;
         switch (f.type) {
-        case schema::FieldType::Alpha: type = Alpha; break;
-        case schema::FieldType::Long: type = Long; break;
-        case schema::FieldType::AutoInc: type = AutoInc; break;
-        case schema::FieldType::Short: type = Short; break;
-        case schema::FieldType::Logical: type = Logical; break;
-        case schema::FieldType::Date: type = Date; break;
-        case schema::FieldType::Time: type = Time; break;
+        case schema::FieldType::Alpha:
+            type = Alpha;
+            break;
+        case schema::FieldType::Long:
+            type = Long;
+            break;
+        case schema::FieldType::AutoInc:
+            type = AutoInc;
+            break;
+        case schema::FieldType::Short:
+            type = Short;
+            break;
+        case schema::FieldType::Logical:
+            type = Logical;
+            break;
+        case schema::FieldType::Date:
+            type = Date;
+            break;
+        case schema::FieldType::Time:
+            type = Time;
+            break;
         case schema::FieldType::Number:
-        case schema::FieldType::Decimal: type = Number; break;
+        case schema::FieldType::Decimal:
+            type = Number;
+            break;
         }
         const int length = type == Alpha ? f.width : expectedLength(type);
         pxf[i].px_fname = PX_strdup(px.get(), f.name.toLatin1().constData());
@@ -355,18 +376,28 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
                     std::memcpy(p, text.constData(), size_t(text.size()));
                     break;
                 }
-                case Short: PX_put_data_short(px.get(), p, f.length, short(v.toInt())); break;
+                case Short:
+                    PX_put_data_short(px.get(), p, f.length, short(v.toInt()));
+                    break;
                 case Long:
-                case AutoInc: PX_put_data_long(px.get(), p, f.length, v.toInt()); break;
-                case Number: PX_put_data_double(px.get(), p, f.length, v.toDouble()); break;
-                case Logical: PX_put_data_byte(px.get(), p, f.length, v.toBool() ? 1 : 0); break;
+                case AutoInc:
+                    PX_put_data_long(px.get(), p, f.length, v.toInt());
+                    break;
+                case Number:
+                    PX_put_data_double(px.get(), p, f.length, v.toDouble());
+                    break;
+                case Logical:
+                    PX_put_data_byte(px.get(), p, f.length, v.toBool() ? 1 : 0);
+                    break;
                 case Date: {
                     const QDate d = v.toDate();
                     PX_put_data_long(px.get(), p, f.length,
                                      int(PX_GregorianToSdn(d.year(), d.month(), d.day()) - kDaysBeforeEpoch));
                     break;
                 }
-                case Time: PX_put_data_long(px.get(), p, f.length, v.toTime().msecsSinceStartOfDay()); break;
+                case Time:
+                    PX_put_data_long(px.get(), p, f.length, v.toTime().msecsSinceStartOfDay());
+                    break;
                 }
             }
             p += f.length;

@@ -15,14 +15,30 @@ Field a(const char* name, int width, const char* caption = nullptr) {
 Field num(const char* name, FieldType type, const char* caption) {
     return {name, type, 0, 0, caption ? caption : "", caption == nullptr};
 }
-Field i(const char* name, const char* caption = nullptr) { return num(name, FieldType::Long, caption); }
-Field s(const char* name, const char* caption = nullptr) { return num(name, FieldType::Short, caption); }
-Field n(const char* name, const char* caption = nullptr) { return num(name, FieldType::Number, caption); }
-Field d(const char* name, const char* caption = nullptr) { return num(name, FieldType::Date, caption); }
-Field t(const char* name, const char* caption = nullptr) { return num(name, FieldType::Time, caption); }
-Field l(const char* name, const char* caption = nullptr) { return num(name, FieldType::Logical, caption); }
-Field autoInc(const char* name, const char* caption = nullptr) { return num(name, FieldType::AutoInc, caption); }
-Field dec(const char* name, int width, int decimals) { return {name, FieldType::Decimal, width, decimals, "", true}; }
+Field i(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::Long, caption);
+}
+Field s(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::Short, caption);
+}
+Field n(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::Number, caption);
+}
+Field d(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::Date, caption);
+}
+Field t(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::Time, caption);
+}
+Field l(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::Logical, caption);
+}
+Field autoInc(const char* name, const char* caption = nullptr) {
+    return num(name, FieldType::AutoInc, caption);
+}
+Field dec(const char* name, int width, int decimals) {
+    return {name, FieldType::Decimal, width, decimals, "", true};
+}
 // A field with a caption that grids still keep hidden unless a setting shows it.
 Field hidden(Field f) {
     f.hidden = true;
@@ -35,35 +51,75 @@ std::vector<Table> buildTables() {
 
     // ---- User: rights rows and accounts
     // Passwords are stored as salted hashes, which need more room than a password.
-    all.push_back({User, "User", {autoInc("N_u"), a("User", 60, "Права доступа"), a("Password", 128)}, {}, "права доступа"});
-    all.push_back({User, "User_soft",
+    all.push_back({User,
+                   "User",
+                   {autoInc("N_u"), a("User", 60, "Права доступа"), a("Password", 128)},
+                   {},
+                   "права доступа"});
+    all.push_back({User,
+                   "User_soft",
                    {a("User_soft", 60, "Пользователь"), a("Passwird_soft", 128, "Пароль"), i("User")},
                    {},
                    "пользователь"});
     // What each rights row may read and change: a base and table name, or "*" for all.
-    all.push_back({User, "User_rights",
+    all.push_back({User,
+                   "User_rights",
                    {i("N_u"), a("Base", 8), a("Table_name", 20), l("Can_read"), l("Can_write")},
                    {},
                    "правило доступа"});
 
     // ---- Spo: reference data
-    all.push_back({Spo, "FIRM_N",
-                   {a("UNN", 9, "УНН"), a("Firm_N", 100, "Наименование организации"), a("Ind", 9, "Индекс"),
-                    a("Gor_to", 25, "Населенный пункт"), a("Obl_to", 22, "Область"), a("Raion_to", 18, "Район"),
-                    a("Ul_to", 50, "Улица"), a("Dom_to", 8, "Дом"), a("K_to", 2, "Корпус"), a("Kv_to", 5),
-                    a("A_count", 28, "Р/счет"), a("Bank", 100, "Наименование банка"), a("Kod", 11, "Код банка"),
-                    a("Okpo", 9, "ОКПО"), n("P_discount", "% скидки"), i("L_sh"), i("Prn_name"), i("B_Firm"),
-                    l("S_Dogovor"), s("NdsTar", "NdsTar"), s("OCC_TEL", "OCC_TEL"), a("TEL_OTPR", 12, "Tel_otpr"),
-                    a("TEL_POL", 12), a("EL_ADR", 100, "EL_ADR")},
+    all.push_back({Spo,
+                   "FIRM_N",
+                   {a("UNN", 9, "УНН"),
+                    a("Firm_N", 100, "Наименование организации"),
+                    a("Ind", 9, "Индекс"),
+                    a("Gor_to", 25, "Населенный пункт"),
+                    a("Obl_to", 22, "Область"),
+                    a("Raion_to", 18, "Район"),
+                    a("Ul_to", 50, "Улица"),
+                    a("Dom_to", 8, "Дом"),
+                    a("K_to", 2, "Корпус"),
+                    a("Kv_to", 5),
+                    a("A_count", 28, "Р/счет"),
+                    a("Bank", 100, "Наименование банка"),
+                    a("Kod", 11, "Код банка"),
+                    a("Okpo", 9, "ОКПО"),
+                    n("P_discount", "% скидки"),
+                    i("L_sh"),
+                    i("Prn_name"),
+                    i("B_Firm"),
+                    l("S_Dogovor"),
+                    s("NdsTar", "NdsTar"),
+                    s("OCC_TEL", "OCC_TEL"),
+                    a("TEL_OTPR", 12, "Tel_otpr"),
+                    a("TEL_POL", 12),
+                    a("EL_ADR", 100, "EL_ADR")},
                    {},
                    "организация"});
-    all.push_back({Spo, "KLIENT",
-                   {hidden(a("L_sh", 9, "Лицевой счет")), a("F_to", 25, "Фамилия"), a("I_to", 25, "Имя"),
-                    a("O_to", 25, "Отчество"), a("Iso", 2), a("Strana", 30), a("Ind", 9, "Индекс"),
-                    a("Ind_name", 30, "Отделение связи"), a("Gor_to", 30, "Город"), a("Obl_to", 30, "Область"),
-                    a("Raion_to", 30, "Район"), a("Ul_to", 30, "Улица"), a("Dom_to", 5, "Дом"),
-                    a("K_to", 5, "Корпус"), a("Kv_to", 5, "Квартира"), i("Vip", "Vip"), i("I_strana"),
-                    i("G_strana"), a("Tip_N", 5), autoInc("ID_kl"), a("TEL_POL", 12, "Телефон получателя"),
+    all.push_back({Spo,
+                   "KLIENT",
+                   {hidden(a("L_sh", 9, "Лицевой счет")),
+                    a("F_to", 25, "Фамилия"),
+                    a("I_to", 25, "Имя"),
+                    a("O_to", 25, "Отчество"),
+                    a("Iso", 2),
+                    a("Strana", 30),
+                    a("Ind", 9, "Индекс"),
+                    a("Ind_name", 30, "Отделение связи"),
+                    a("Gor_to", 30, "Город"),
+                    a("Obl_to", 30, "Область"),
+                    a("Raion_to", 30, "Район"),
+                    a("Ul_to", 30, "Улица"),
+                    a("Dom_to", 5, "Дом"),
+                    a("K_to", 5, "Корпус"),
+                    a("Kv_to", 5, "Квартира"),
+                    i("Vip", "Vip"),
+                    i("I_strana"),
+                    i("G_strana"),
+                    a("Tip_N", 5),
+                    autoInc("ID_kl"),
+                    a("TEL_POL", 12, "Телефон получателя"),
                     a("EL_ADR", 100, "Эл. адрес")},
                    {{"key", {"L_sh", "F_to", "I_to", "O_to", "Iso"}, true},
                     // Completion while typing searches the names by prefix. Names are kept
@@ -71,12 +127,15 @@ std::vector<Table> buildTables() {
                     // and the stored names are searched as they are.
                     {"names", {"ifnull(F_to, '')", "ifnull(I_to, '')", "ifnull(O_to, '')"}, false}},
                    "клиент"});
-    all.push_back({Spo, "POST",
-                   {hidden(a("Soato", 10, "")), a("Postindx", 6, "Почтовый индекс"), a("Obj_nm", 50, "Наименование ОПС"),
-                    a("Adress", 150, "Адрес"), a("Ph_dost", 12, "Телефон")},
-                   {{"Postindx", {"Postindx"}, false}},
-                   "отделение связи"});
-    all.push_back({Spo, "N_bank",
+    all.push_back(
+        {Spo,
+         "POST",
+         {hidden(a("Soato", 10, "")), a("Postindx", 6, "Почтовый индекс"),
+          a("Obj_nm", 50, "Наименование ОПС"), a("Adress", 150, "Адрес"), a("Ph_dost", 12, "Телефон")},
+         {{"Postindx", {"Postindx"}, false}},
+         "отделение связи"});
+    all.push_back({Spo,
+                   "N_bank",
                    {a("Kod", 9, "Код банка"), a("N_bank", 100, "Наименование банка"), a("P_ind", 6),
                     a("Adres", 100, "Адрес банка"), a("Okpo", 9)},
                    {},
@@ -84,125 +143,246 @@ std::vector<Table> buildTables() {
     all.push_back({Spo, "Sender", {i("N_sender"), a("Sender", 25)}, {}, "отправитель"});
     all.push_back({Spo, "Category", {i("N_category"), a("Category", 25)}, {}, "категория"});
     all.push_back({Spo, "Direction", {i("N_direction"), a("Direction", 25)}, {}, "направление"});
-    all.push_back({Spo, "Country",
+    all.push_back({Spo,
+                   "Country",
                    {autoInc("N_country"), a("Pr_land", 9), a("Country", 30), a("ISO", 2), i("Group")},
                    {},
                    "страна"});
-    all.push_back({Spo, "CITY",
-                   {a("Soato", 10), a("Name", 40), a("Obl", 20), a("Raion", 20), a("Sovet", 40), a("Tip", 10)},
-                   {{"Soato", {"Soato"}, false}},
-                   "населенный пункт"});
-    all.push_back({Spo, "SOATO",
+    all.push_back(
+        {Spo,
+         "CITY",
+         {a("Soato", 10), a("Name", 40), a("Obl", 20), a("Raion", 20), a("Sovet", 40), a("Tip", 10)},
+         {{"Soato", {"Soato"}, false}},
+         "населенный пункт"});
+    all.push_back({Spo,
+                   "SOATO",
                    {a("Post", 6), a("Soato", 10), a("Name", 40), a("Obl", 20), a("Raion", 20)},
                    {{"Post", {"Post"}, false}},
                    "индекс населенного пункта"});
 
     // ---- Dept: the current work
-    all.push_back({Dept, "List",
-                   {i("List", "№ списка"), a("UNN", 9), d("Date", "Дата"), n("Amount", "Сумма"), i("Pr"), i("N_po"),
-                    i("N_tpo"), i("Oplata"), s("S_op"), s("Dog", "Договорной тариф"), s("Npnoc", "НП без ОЦ"),
-                    a("TEL_OTPR", 12)},
+    all.push_back({Dept,
+                   "List",
+                   {i("List", "№ списка"), a("UNN", 9), d("Date", "Дата"), n("Amount", "Сумма"), i("Pr"),
+                    i("N_po"), i("N_tpo"), i("Oplata"), s("S_op"), s("Dog", "Договорной тариф"),
+                    s("Npnoc", "НП без ОЦ"), a("TEL_OTPR", 12)},
                    {{"key", {"List", "UNN"}, true}},
                    "список"});
-    all.push_back({Dept, "Spo",
-                   {autoInc("I_nom"), i("Nom", "Номер ПО"), a("F_to", 25, "Фамилия"), a("I_to", 20, "Имя"),
-                    a("O_to", 20, "Отчество"), i("List"), a("Unn", 9), i("N_po"), i("Pr"), i("Tip"),
-                    d("Data", "Дата"), i("Mkat"), i("Otpr"), i("Strana"), t("Time", "Время"), i("Uved", "Uved"),
-                    a("Iso", 2, "Iso"), a("Ind", 9, "Индекс"), a("Ind_name", 25, "ОПС доставки"),
-                    a("Gor_to", 25, "Город"), a("Obl_to", 22, "Область"), a("Raion_to", 18, "Район"),
-                    a("Ul_to", 50, "Улица"), a("Dom_to", 8, "Дом"), a("K_to", 2, "Корпус"),
-                    a("Kv_to", 5, "Квартира"), n("Mas", "Вес"), n("Cena", "Ценность"), n("Np", "Наложеный платеж"),
-                    i("Pravit"), n("Summa", "Стоимость"), a("To_str", 30, "Страна"), a("Soato", 10), n("K_sum"),
-                    s("Vruch"), i("N_tpo"), i("Sluj"), a("Sjarlik", 15), a("Tip_N", 5), a("Jarlik", 13),
-                    a("Zjarlik", 13), a("Comments", 100, "Comments"), a("TEL_OTPR", 12),
-                    a("TEL_POL", 12, "Телефон получателя"), hidden(a("EL_ADR", 100, "Эл. Адрес"))},
-                   {{"key", {"I_nom", "Nom", "F_to", "I_to", "O_to", "List"}, true}, {"List", {"List"}, false}},
-                   "почтовое отправление"});
-    all.push_back({Dept, "Temp",
-                   {i("List", "№ списка"), i("Nom", "Номер ПО"), i("N_tpo"), a("Unn", 9), i("N_po"), i("Pr"), i("Tip"),
-                    d("Data", "Дата"), i("Mkat"), i("Otpr"), i("Strana"), t("Time", "Время"), i("Uved", "Uved"),
-                    a("Iso", 2, "Iso"), a("Ind", 9, "Индекс"), a("Ind_name", 25, "ОПС доставки"),
-                    a("Gor_to", 25, "Город"), a("Obl_to", 22, "Область"), a("Raion_to", 18, "Район"),
-                    a("Ul_to", 50, "Улица"), a("Dom_to", 8, "Дом"), a("K_to", 2, "Корпус"), a("Kv_to", 5, "Квартира"),
-                    a("F_to", 25, "Фамилия"), a("I_to", 20, "Имя"), a("O_to", 20, "Отчество"), n("Mas", "Вес"),
-                    n("Cena", "Ценность"), n("Np"), i("Pravit"), n("Summa", "Стоимость"), a("To_str", 30, "Страна"),
-                    a("Soato", 10), n("K_sum"), s("Vruch"), a("SJarlik", 15), a("Tip_N", 5), i("ID_kl", "ID_kl"),
-                    a("TEL_OTPR", 12), a("TEL_POL", 12, "Телефон получателя"), a("EL_ADR", 100)},
+    all.push_back(
+        {Dept,
+         "Spo",
+         {autoInc("I_nom"),
+          i("Nom", "Номер ПО"),
+          a("F_to", 25, "Фамилия"),
+          a("I_to", 20, "Имя"),
+          a("O_to", 20, "Отчество"),
+          i("List"),
+          a("Unn", 9),
+          i("N_po"),
+          i("Pr"),
+          i("Tip"),
+          d("Data", "Дата"),
+          i("Mkat"),
+          i("Otpr"),
+          i("Strana"),
+          t("Time", "Время"),
+          i("Uved", "Uved"),
+          a("Iso", 2, "Iso"),
+          a("Ind", 9, "Индекс"),
+          a("Ind_name", 25, "ОПС доставки"),
+          a("Gor_to", 25, "Город"),
+          a("Obl_to", 22, "Область"),
+          a("Raion_to", 18, "Район"),
+          a("Ul_to", 50, "Улица"),
+          a("Dom_to", 8, "Дом"),
+          a("K_to", 2, "Корпус"),
+          a("Kv_to", 5, "Квартира"),
+          n("Mas", "Вес"),
+          n("Cena", "Ценность"),
+          n("Np", "Наложеный платеж"),
+          i("Pravit"),
+          n("Summa", "Стоимость"),
+          a("To_str", 30, "Страна"),
+          a("Soato", 10),
+          n("K_sum"),
+          s("Vruch"),
+          i("N_tpo"),
+          i("Sluj"),
+          a("Sjarlik", 15),
+          a("Tip_N", 5),
+          a("Jarlik", 13),
+          a("Zjarlik", 13),
+          a("Comments", 100, "Comments"),
+          a("TEL_OTPR", 12),
+          a("TEL_POL", 12, "Телефон получателя"),
+          hidden(a("EL_ADR", 100, "Эл. Адрес"))},
+         {{"key", {"I_nom", "Nom", "F_to", "I_to", "O_to", "List"}, true}, {"List", {"List"}, false}},
+         "почтовое отправление"});
+    all.push_back({Dept,
+                   "Temp",
+                   {i("List", "№ списка"),
+                    i("Nom", "Номер ПО"),
+                    i("N_tpo"),
+                    a("Unn", 9),
+                    i("N_po"),
+                    i("Pr"),
+                    i("Tip"),
+                    d("Data", "Дата"),
+                    i("Mkat"),
+                    i("Otpr"),
+                    i("Strana"),
+                    t("Time", "Время"),
+                    i("Uved", "Uved"),
+                    a("Iso", 2, "Iso"),
+                    a("Ind", 9, "Индекс"),
+                    a("Ind_name", 25, "ОПС доставки"),
+                    a("Gor_to", 25, "Город"),
+                    a("Obl_to", 22, "Область"),
+                    a("Raion_to", 18, "Район"),
+                    a("Ul_to", 50, "Улица"),
+                    a("Dom_to", 8, "Дом"),
+                    a("K_to", 2, "Корпус"),
+                    a("Kv_to", 5, "Квартира"),
+                    a("F_to", 25, "Фамилия"),
+                    a("I_to", 20, "Имя"),
+                    a("O_to", 20, "Отчество"),
+                    n("Mas", "Вес"),
+                    n("Cena", "Ценность"),
+                    n("Np"),
+                    i("Pravit"),
+                    n("Summa", "Стоимость"),
+                    a("To_str", 30, "Страна"),
+                    a("Soato", 10),
+                    n("K_sum"),
+                    s("Vruch"),
+                    a("SJarlik", 15),
+                    a("Tip_N", 5),
+                    i("ID_kl", "ID_kl"),
+                    a("TEL_OTPR", 12),
+                    a("TEL_POL", 12, "Телефон получателя"),
+                    a("EL_ADR", 100)},
                    {},
                    "строка выборки"});
     // The ranges of item identifiers the post allotted, kept beside the items they
     // number, so that an identifier is given out in the same transaction as its item.
-    all.push_back({Dept, "Sjarlik_range",
-                   {autoInc("Range_id"), a("Letters", 2, "Буквы"), i("First_no", "Первый номер"),
-                    i("Last_no", "Последний номер"), a("Country", 2, "Страна"), i("Next_no", "Следующий номер")},
-                   {},
-                   "диапазон номеров отправлений"});
+    all.push_back(
+        {Dept,
+         "Sjarlik_range",
+         {autoInc("Range_id"), a("Letters", 2, "Буквы"), i("First_no", "Первый номер"),
+          i("Last_no", "Последний номер"), a("Country", 2, "Страна"), i("Next_no", "Следующий номер")},
+         {},
+         "диапазон номеров отправлений"});
 
     // ---- Tarify: tariffs
-    all.push_back({Tarify, "Vpo",
+    all.push_back({Tarify,
+                   "Vpo",
                    {i("Npp_vpo"), n("P_vpon", "Для населения"), n("P_vponf", "Для юр. лиц"),
                     n("P_vponfb", "Для бюджетных"), n("P_order", "Ценовой шаг нас."), n("Pz_vpo"),
                     n("Insurance", "№№ за ценность"), n("Delivery", "За доставку"), n("Glass", "Стекло"),
-                    n("P_step", "Ценовой шаг орг."), n("M_po"), a("VM_po", 3), n("Nds", "Nds"), n("P_par", "P_par"),
-                    n("P_parF", "P_Parf")},
+                    n("P_step", "Ценовой шаг орг."), n("M_po"), a("VM_po", 3), n("Nds", "Nds"),
+                    n("P_par", "P_par"), n("P_parF", "P_Parf")},
                    {{"key", {"Npp_vpo"}, true}},
                    "тариф"});
-    all.push_back({Tarify, "Vpo_d",
+    all.push_back({Tarify,
+                   "Vpo_d",
                    {i("Npp_vpo"), n("P_vponf", "Для юр. лиц"), n("P_vponfb", "Для бюджетных"),
-                    n("P_step", "Ценовой шаг орг."), n("Insurance", "№№ за ценность"), n("Delivery", "За доставку"),
-                    n("Glass", "Стекло"), n("M_po"), a("VM_po", 3), n("Nds", "Nds"), n("P_par", "P_par"),
-                    n("P_Parf", "P_Parf")},
+                    n("P_step", "Ценовой шаг орг."), n("Insurance", "№№ за ценность"),
+                    n("Delivery", "За доставку"), n("Glass", "Стекло"), n("M_po"), a("VM_po", 3),
+                    n("Nds", "Nds"), n("P_par", "P_par"), n("P_Parf", "P_Parf")},
                    {},
                    "договорной тариф"});
-    all.push_back({Tarify, "Sng",
+    all.push_back({Tarify,
+                   "Sng",
                    {i("Po"), n("M_diap", "Диапазон веса"), n("Sng", "Простое"), n("Sng_p", "Приоритетное")},
                    {},
                    "шкала СНГ"});
-    all.push_back({Tarify, "Dz",
+    all.push_back({Tarify,
+                   "Dz",
                    {i("Po"), n("M_diap", "Диапазон веса"), n("Dz", "Простое"), n("Dz_p", "Пр - ное"),
                     n("Dz2", "Простое 2 гр."), n("Dz2_p", "Пр-ное 2 гр."), n("Dz3", "Простое 3 гр."),
                     n("Dz3_p", "Пр-ное 3 гр.")},
                    {},
                    "шкала дальнего зарубежья"});
-    all.push_back({Tarify, "D_Sng",
-                   {i("Po"), n("Order", "За заказ"), n("Cena", "За ценность"), n("P_cena", "1 рубль ценности"),
-                    n("Limit", "Вес"), n("P_Limit", "Неприоритетное"), n("P_Limitf", "Приоритетное")},
-                   {},
-                   "доплаты СНГ"});
-    all.push_back({Tarify, "D_Dz",
-                   {i("Po"), n("Order", "За заказ"), n("Cena", "За ценность"), n("P_cena", "1 рубль ценности"),
-                    n("Limit", "Вес"), n("P_limit", "P_limit"), n("P_limitf", "P_limitf")},
-                   {},
-                   "доплаты дальнего зарубежья"});
-    all.push_back({Tarify, "Ecom",
+    all.push_back(
+        {Tarify,
+         "D_Sng",
+         {i("Po"), n("Order", "За заказ"), n("Cena", "За ценность"), n("P_cena", "1 рубль ценности"),
+          n("Limit", "Вес"), n("P_Limit", "Неприоритетное"), n("P_Limitf", "Приоритетное")},
+         {},
+         "доплаты СНГ"});
+    all.push_back(
+        {Tarify,
+         "D_Dz",
+         {i("Po"), n("Order", "За заказ"), n("Cena", "За ценность"), n("P_cena", "1 рубль ценности"),
+          n("Limit", "Вес"), n("P_limit", "P_limit"), n("P_limitf", "P_limitf")},
+         {},
+         "доплаты дальнего зарубежья"});
+    all.push_back({Tarify,
+                   "Ecom",
                    {n("S_Remit", "Диапазон веса"), n("Parcer", "Тариф"), s("Po")},
                    {},
                    "шкала E-commerce"});
-    all.push_back({Tarify, "Notice",
+    all.push_back({Tarify,
+                   "Notice",
                    {a("Notice", 25, "Уведомление"), n("N_rbn", "РБ население"), n("N_rbf", "РБ физ. лиц."),
                     n("N_sng", "СНГ"), n("N_dz", "ДЗ"), i("N_notice")},
                    {},
                    "уведомление"});
-    all.push_back({Tarify, "T_po",
+    all.push_back({Tarify,
+                   "T_po",
                    {i("I_po"), s("I_pb"), s("I_pz"), a("Tpo", 25), a("J_po", 2), a("J_po1", 20)},
                    {},
                    "вид почтового отправления"});
     for (const char* name : {"Ke_ys", "Ke_ys_d"})
-        all.push_back({Tarify, name,
+        all.push_back({Tarify,
+                       name,
                        {i("Po"), i("Npo"), l("3L"), l("4L"), l("6L"), l("7L"), l("8L"), l("9L")},
                        {},
                        "доступность полей"});
     all.push_back({Tarify, "MARK", {i("N_mark"), a("Mark", 50)}, {}, "особая отметка"});
 
     // ---- Out: registry rows
-    all.push_back({Out, "Spo",
-                   {a("NOM", 20), a("JARLIK", 13), d("DATA"), n("PR"), n("TIP"), n("MKAT"), n("OTPR"),
-                    a("STRANA", 30), s("VRUCH"), a("TIME_PR", 5), n("UVED"), a("ISO", 2), a("IND", 9),
-                    a("IND_NAME", 35), a("GOR_TO", 25), a("OBL_TO", 22), a("RAION_TO", 18), a("UL_TO", 50),
-                    a("DOM_TO", 8), a("K_TO", 2), a("KV_TO", 5), a("F_TO", 25), a("I_TO", 20), a("O_TO", 20),
-                    a("D_V", 10), n("KOD_REASON"), n("MAS"), n("CENA"), n("SPZCENA"), n("NP"), a("INDEX_OTP", 6),
-                    a("TIP_BAG", 35), n("MAS_BAG"), a("JARLIK_BAG", 13), n("PRAVIT"), a("NAME_OTP", 25),
-                    dec("TEL_OTPR", 12, 0), dec("TEL_POL", 12, 0), a("EL_ADR", 100)},
+    all.push_back({Out,
+                   "Spo",
+                   {a("NOM", 20),
+                    a("JARLIK", 13),
+                    d("DATA"),
+                    n("PR"),
+                    n("TIP"),
+                    n("MKAT"),
+                    n("OTPR"),
+                    a("STRANA", 30),
+                    s("VRUCH"),
+                    a("TIME_PR", 5),
+                    n("UVED"),
+                    a("ISO", 2),
+                    a("IND", 9),
+                    a("IND_NAME", 35),
+                    a("GOR_TO", 25),
+                    a("OBL_TO", 22),
+                    a("RAION_TO", 18),
+                    a("UL_TO", 50),
+                    a("DOM_TO", 8),
+                    a("K_TO", 2),
+                    a("KV_TO", 5),
+                    a("F_TO", 25),
+                    a("I_TO", 20),
+                    a("O_TO", 20),
+                    a("D_V", 10),
+                    n("KOD_REASON"),
+                    n("MAS"),
+                    n("CENA"),
+                    n("SPZCENA"),
+                    n("NP"),
+                    a("INDEX_OTP", 6),
+                    a("TIP_BAG", 35),
+                    n("MAS_BAG"),
+                    a("JARLIK_BAG", 13),
+                    n("PRAVIT"),
+                    a("NAME_OTP", 25),
+                    dec("TEL_OTPR", 12, 0),
+                    dec("TEL_POL", 12, 0),
+                    a("EL_ADR", 100)},
                    {},
                    "строка реестра"});
     return all;
@@ -237,11 +417,16 @@ QString nonWin1251Pattern() {
 
 QString schemaName(Alias alias) {
     switch (alias) {
-    case Alias::User: return "main";
-    case Alias::Spo: return "Spo";
-    case Alias::Dept: return "Dept";
-    case Alias::Tarify: return "Tarify";
-    case Alias::Out: return "Out";
+    case Alias::User:
+        return "main";
+    case Alias::Spo:
+        return "Spo";
+    case Alias::Dept:
+        return "Dept";
+    case Alias::Tarify:
+        return "Tarify";
+    case Alias::Out:
+        return "Out";
     }
     return {};
 }
@@ -249,21 +434,30 @@ QString schemaName(Alias alias) {
 QString folderName(Alias alias) {
     switch (alias) {
     case Alias::User:
-    case Alias::Spo: return "main";
-    case Alias::Dept: return "work";
-    case Alias::Tarify: return "tarify";
-    case Alias::Out: return "Out";
+    case Alias::Spo:
+        return "main";
+    case Alias::Dept:
+        return "work";
+    case Alias::Tarify:
+        return "tarify";
+    case Alias::Out:
+        return "Out";
     }
     return {};
 }
 
 QString fileName(Alias alias) {
     switch (alias) {
-    case Alias::User: return "User.sqlite";
-    case Alias::Spo: return "Spo.sqlite";
-    case Alias::Dept: return "Dept.sqlite";
-    case Alias::Tarify: return "Tarify.sqlite";
-    case Alias::Out: return "Out.sqlite";
+    case Alias::User:
+        return "User.sqlite";
+    case Alias::Spo:
+        return "Spo.sqlite";
+    case Alias::Dept:
+        return "Dept.sqlite";
+    case Alias::Tarify:
+        return "Tarify.sqlite";
+    case Alias::Out:
+        return "Out.sqlite";
     }
     return {};
 }
@@ -311,15 +505,23 @@ QString Table::qualifiedName() const {
 
 QString sqlType(const Field& field) {
     switch (field.type) {
-    case FieldType::Alpha: return QString("VARCHAR(%1)").arg(field.width);
+    case FieldType::Alpha:
+        return QString("VARCHAR(%1)").arg(field.width);
     case FieldType::Long:
-    case FieldType::AutoInc: return "INTEGER";
-    case FieldType::Short: return "SMALLINT";
-    case FieldType::Number: return "REAL";
-    case FieldType::Date: return "DATE_TEXT";
-    case FieldType::Time: return "TIME_TEXT";
-    case FieldType::Logical: return "BOOLEAN";
-    case FieldType::Decimal: return QString("NUMERIC(%1,%2)").arg(field.width).arg(field.decimals);
+    case FieldType::AutoInc:
+        return "INTEGER";
+    case FieldType::Short:
+        return "SMALLINT";
+    case FieldType::Number:
+        return "REAL";
+    case FieldType::Date:
+        return "DATE_TEXT";
+    case FieldType::Time:
+        return "TIME_TEXT";
+    case FieldType::Logical:
+        return "BOOLEAN";
+    case FieldType::Decimal:
+        return QString("NUMERIC(%1,%2)").arg(field.width).arg(field.decimals);
     }
     return {};
 }

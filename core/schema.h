@@ -23,23 +23,23 @@ QString fileName(Alias alias);
 const std::vector<Alias>& allAliases();
 
 enum class FieldType {
-    Alpha,    // A(n): text of at most n characters, Windows-1251
-    Long,     // I: 32-bit integer
-    Short,    // S: 16-bit integer
-    Number,   // N: floating-point number
-    Date,     // D: text yyyy-mm-dd
-    Time,     // T: text hh:mm:ss
-    Logical,  // L: 0 / 1
-    AutoInc,  // +: integer assigned by the store on insert, never reused
-    Decimal,  // numeric of a fixed width and decimals (the registry table's N 12,0)
+    Alpha,   // A(n): text of at most n characters, Windows-1251
+    Long,    // I: 32-bit integer
+    Short,   // S: 16-bit integer
+    Number,  // N: floating-point number
+    Date,    // D: text yyyy-mm-dd
+    Time,    // T: text hh:mm:ss
+    Logical, // L: 0 / 1
+    AutoInc, // +: integer assigned by the store on insert, never reused
+    Decimal, // numeric of a fixed width and decimals (the registry table's N 12,0)
 };
 
 struct Field {
     QString name;
     FieldType type;
-    int width = 0;      // Alpha, Decimal
-    int decimals = 0;   // Decimal
-    QString caption;    // grid caption
+    int width = 0;       // Alpha, Decimal
+    int decimals = 0;    // Decimal
+    QString caption;     // grid caption
     bool hidden = false; // not shown in grids (some hidden fields still have a caption)
 };
 

@@ -25,18 +25,18 @@ struct AddedField {
     int level;
 };
 const AddedField kAddedFields[] = {
-    {Alias::Dept, "Spo", "Comments", 8},
-    {Alias::Spo, "FIRM_N", "NdsTar", 9},     {Alias::Dept, "List", "S_op", 9},
-    {Alias::Spo, "KLIENT", "ID_kl", 10},     {Alias::Dept, "Temp", "ID_kl", 10},
-    {Alias::Dept, "List", "Dog", 11},        {Alias::Dept, "List", "Npnoc", 11},
-    {Alias::Dept, "List", "TEL_OTPR", 12},   {Alias::Dept, "Spo", "TEL_OTPR", 12},
-    {Alias::Dept, "Spo", "TEL_POL", 12},     {Alias::Dept, "Spo", "EL_ADR", 12},
-    {Alias::Dept, "Temp", "TEL_OTPR", 12},   {Alias::Dept, "Temp", "TEL_POL", 12},
-    {Alias::Dept, "Temp", "EL_ADR", 12},     {Alias::Out, "Spo", "TEL_OTPR", 12},
-    {Alias::Out, "Spo", "TEL_POL", 12},      {Alias::Out, "Spo", "EL_ADR", 12},
-    {Alias::Spo, "FIRM_N", "OCC_TEL", 12},   {Alias::Spo, "FIRM_N", "TEL_OTPR", 12},
-    {Alias::Spo, "FIRM_N", "TEL_POL", 12},   {Alias::Spo, "FIRM_N", "EL_ADR", 12},
-    {Alias::Spo, "KLIENT", "TEL_POL", 12},   {Alias::Spo, "KLIENT", "EL_ADR", 12},
+    {Alias::Dept, "Spo", "Comments", 8},    {Alias::Spo, "FIRM_N", "NdsTar", 9},
+    {Alias::Dept, "List", "S_op", 9},       {Alias::Spo, "KLIENT", "ID_kl", 10},
+    {Alias::Dept, "Temp", "ID_kl", 10},     {Alias::Dept, "List", "Dog", 11},
+    {Alias::Dept, "List", "Npnoc", 11},     {Alias::Dept, "List", "TEL_OTPR", 12},
+    {Alias::Dept, "Spo", "TEL_OTPR", 12},   {Alias::Dept, "Spo", "TEL_POL", 12},
+    {Alias::Dept, "Spo", "EL_ADR", 12},     {Alias::Dept, "Temp", "TEL_OTPR", 12},
+    {Alias::Dept, "Temp", "TEL_POL", 12},   {Alias::Dept, "Temp", "EL_ADR", 12},
+    {Alias::Out, "Spo", "TEL_OTPR", 12},    {Alias::Out, "Spo", "TEL_POL", 12},
+    {Alias::Out, "Spo", "EL_ADR", 12},      {Alias::Spo, "FIRM_N", "OCC_TEL", 12},
+    {Alias::Spo, "FIRM_N", "TEL_OTPR", 12}, {Alias::Spo, "FIRM_N", "TEL_POL", 12},
+    {Alias::Spo, "FIRM_N", "EL_ADR", 12},   {Alias::Spo, "KLIENT", "TEL_POL", 12},
+    {Alias::Spo, "KLIENT", "EL_ADR", 12},
 };
 
 enum class OpKind {
@@ -62,7 +62,8 @@ struct Step {
 
 std::vector<Step> buildSteps() {
     std::vector<Step> steps{
-        {7, true,
+        {7,
+         true,
          {{OpKind::Recreate, Alias::Dept, "Temp", {}},
           {OpKind::Rebuild, Alias::Spo, "FIRM_N", {}},
           {OpKind::Rebuild, Alias::Spo, "KLIENT", {}},
@@ -104,7 +105,8 @@ struct StoredField {
 };
 std::vector<StoredField> storedFields(Storage& storage, Alias alias, const QString& table) {
     std::vector<StoredField> fields;
-    QSqlQuery q = storage.exec(QString("PRAGMA %1.table_info(%2)").arg(schemaOf(alias), schema::quoted(table)));
+    QSqlQuery q =
+        storage.exec(QString("PRAGMA %1.table_info(%2)").arg(schemaOf(alias), schema::quoted(table)));
     while (q.next())
         fields.push_back({q.value(1).toString(), q.value(2).toString().toUpper()});
     return fields;
@@ -163,7 +165,8 @@ QString columnDefinition(const schema::Table& table, const schema::Field& f) {
                .arg(schema::quoted(table.name + '.' + f.name + ":width"), schema::quoted(f.name))
                .arg(f.width) +
            QString(" CONSTRAINT %1 CHECK (%2 NOT GLOB '%3')")
-               .arg(schema::quoted(table.name + '.' + f.name + ":charset"), schema::quoted(f.name), charsetPattern);
+               .arg(schema::quoted(table.name + '.' + f.name + ":charset"), schema::quoted(f.name),
+                    charsetPattern);
 }
 
 void apply(Storage& storage, const Op& op, int level) {
@@ -176,7 +179,9 @@ void apply(Storage& storage, const Op& op, int level) {
         for (const QString& statement : schema::createStatements(layout))
             storage.exec(statement);
         break;
-    case OpKind::Rebuild: rebuild(storage, layout); break;
+    case OpKind::Rebuild:
+        rebuild(storage, layout);
+        break;
     case OpKind::AddField:
         storage.exec("ALTER TABLE " + schemaOf(op.alias) + '.' + schema::quoted(op.table) + " ADD COLUMN " +
                      columnDefinition(layout, *layout.field(op.field)));
@@ -199,10 +204,11 @@ void runStep(Storage& storage, const Step& step) {
             statement.commit();
         } catch (const UserError& e) {
             if (step.stopsChain)
-                throw UserError(QStringLiteral("Обновление таблиц до уровня %1 не выполнено, таблицы не изменены: "
-                                               "таблица %2 — %3")
-                                    .arg(step.level)
-                                    .arg(tableLabel(op.alias, op.table), e.message()));
+                throw UserError(
+                    QStringLiteral("Обновление таблиц до уровня %1 не выполнено, таблицы не изменены: "
+                                   "таблица %2 — %3")
+                        .arg(step.level)
+                        .arg(tableLabel(op.alias, op.table), e.message()));
             // A statement that fails is skipped; the step goes on with the next one.
         }
     }
@@ -230,7 +236,8 @@ void backUp(Storage& storage, const QString& folder) {
         const QString dir = QDir(folder).filePath(schema::folderName(alias));
         const QString path = QDir(dir).filePath(schema::fileName(alias));
         if (!QDir().mkpath(dir))
-            throw UserError(QStringLiteral("Не удалось создать папку копии «%1».").arg(QDir::toNativeSeparators(dir)));
+            throw UserError(
+                QStringLiteral("Не удалось создать папку копии «%1».").arg(QDir::toNativeSeparators(dir)));
         sqlite3* target = nullptr;
         int status = sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -243,8 +250,9 @@ void backUp(Storage& storage, const QString& folder) {
         }
         sqlite3_close(target);
         if (status != SQLITE_DONE)
-            throw UserError(QStringLiteral("Не удалось сохранить копию базы данных перед обновлением таблиц: «%1» (%2).")
-                                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errstr(status))));
+            throw UserError(
+                QStringLiteral("Не удалось сохранить копию базы данных перед обновлением таблиц: «%1» (%2).")
+                    .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errstr(status))));
         ::chmod(QFile::encodeName(path).constData(), kPersonalFileMode);
     }
 }

@@ -7,8 +7,8 @@ class Storage;
 // The tariff tables in force for the current list: the public ones, or the
 // contract ones when the list is priced by contract.
 struct TariffTables {
-    QString vpo = "Vpo";     // base tariff table
-    QString keys = "Ke_ys";  // field-enable table
+    QString vpo = "Vpo";    // base tariff table
+    QString keys = "Ke_ys"; // field-enable table
     static TariffTables forContract(bool contract) {
         return contract ? TariffTables{"Vpo_d", "Ke_ys_d"} : TariffTables{};
     }
@@ -58,8 +58,8 @@ struct LocateOptions {
 // for the whole run. Each value has one meaning everywhere; some deliberately
 // survive from one item to the next.
 struct Session {
-    QString DataPath;          // the data folder, without a trailing separator
-    int schemaLevel = 0;       // from the settings file
+    QString DataPath;    // the data folder, without a trailing separator
+    int schemaLevel = 0; // from the settings file
     int screenWidth = 0;
     int screenHeight = 0;
 
@@ -76,14 +76,14 @@ struct Session {
     // whether a list was started from the client base earlier in the run.
     LocateOptions LocateOpt;
 
-    int CurPo = 0;             // kind of item of the current list
-    int CurNapr = 0;           // direction of the current list
-    TariffTables CurTariff;    // CurVpo and CurKe_ys
+    int CurPo = 0;          // kind of item of the current list
+    int CurNapr = 0;        // direction of the current list
+    TariffTables CurTariff; // CurVpo and CurKe_ys
 
-    int ListMode = 0;          // 1 while a command adds a list or an item, 2 while it edits one
-    QString NextNom;           // text of the next free list number or item number of the list
-    int OldList = 0;           // the number a list had when its header edit began
-    int CurOplata = 0;         // payment mode of the current list: 0 none, 1 stamps, 2 service mail
+    int ListMode = 0;  // 1 while a command adds a list or an item, 2 while it edits one
+    QString NextNom;   // text of the next free list number or item number of the list
+    int OldList = 0;   // the number a list had when its header edit began
+    int CurOplata = 0; // payment mode of the current list: 0 none, 1 stamps, 2 service mail
     PricingContext pricing;
 };
 

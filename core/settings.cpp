@@ -45,8 +45,9 @@ void Settings::ReadSettings() {
     bool ok = false;
     int level = update.toInt(&ok);
     if (!ok)
-        throw UserError(QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
-                            .arg(m_path, update));
+        throw UserError(
+            QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
+                .arg(m_path, update));
     m_schemaLevel = level;
 }
 

@@ -11,8 +11,8 @@
 #include <QUrl>
 #include <atomic>
 #include <cerrno>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using schema::Alias;
 
@@ -57,7 +57,8 @@ void requireExisting(Alias alias, const QString& folder) {
                             .arg(QDir::toNativeSeparators(folder), schema::schemaName(alias)));
     QString path = databasePath(alias, folder);
     if (!QFileInfo(path).isFile())
-        throw UserError(QStringLiteral("Не найден файл базы данных «%1».").arg(QDir::toNativeSeparators(path)));
+        throw UserError(
+            QStringLiteral("Не найден файл базы данных «%1».").arg(QDir::toNativeSeparators(path)));
 }
 
 const schema::Table* findTable(QStringView name) {
@@ -222,19 +223,25 @@ QString Storage::errorMessage(const QSqlError& error) const {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     switch (code) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kBusyMessage;
+    case SQLITE_LOCKED:
+        return kBusyMessage;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return QStringLiteral("Файл базы данных повреждён: %1 (%2).").arg(damagedFiles(), text);
-    case SQLITE_READONLY: return writeFailure(kNoRightsCause);
-    case SQLITE_FULL: return writeFailure(kNoSpaceCause);
+    case SQLITE_NOTADB:
+        return QStringLiteral("Файл базы данных повреждён: %1 (%2).").arg(damagedFiles(), text);
+    case SQLITE_READONLY:
+        return writeFailure(kNoRightsCause);
+    case SQLITE_FULL:
+        return writeFailure(kNoSpaceCause);
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN: {
-        const int system = m_db.isOpen() ? sqlite3_system_errno(handleOf(const_cast<QSqlDatabase&>(m_db))) : 0;
+        const int system =
+            m_db.isOpen() ? sqlite3_system_errno(handleOf(const_cast<QSqlDatabase&>(m_db))) : 0;
         if (const QString cause = fileErrorCause(system); !cause.isEmpty())
             return writeFailure(cause);
         return writeFailure(QStringLiteral("ошибка ввода-вывода (%1)").arg(text));
     }
-    default: return describeError(text);
+    default:
+        return describeError(text);
     }
 }
 
@@ -274,11 +281,14 @@ QString fileErrorCause(int error) {
     switch (error) {
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return kNoSpaceCause;
+    case EDQUOT:
+        return kNoSpaceCause;
     case EACCES:
     case EPERM:
-    case EROFS: return kNoRightsCause;
-    default: return {};
+    case EROFS:
+        return kNoRightsCause;
+    default:
+        return {};
     }
 }
 
@@ -331,11 +341,15 @@ void Storage::closeReader() {
 int Storage::authorize(void* self, int action, const char* a1, const char*, const char* db, const char*) {
     bool write = false;
     switch (action) {
-    case SQLITE_READ: break;
+    case SQLITE_READ:
+        break;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
-    case SQLITE_DELETE: write = true; break;
-    default: return SQLITE_OK;
+    case SQLITE_DELETE:
+        write = true;
+        break;
+    default:
+        return SQLITE_OK;
     }
     QString table = QString::fromUtf8(a1);
     QString base = QString::fromUtf8(db ? db : "");
@@ -376,7 +390,10 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
     };
     if (strict) {
         if (columns.size() != table.fields.size())
-            problems << QStringLiteral("%1: %2 полей вместо %3.").arg(where).arg(columns.size()).arg(table.fields.size());
+            problems << QStringLiteral("%1: %2 полей вместо %3.")
+                            .arg(where)
+                            .arg(columns.size())
+                            .arg(table.fields.size());
         for (size_t k = 0; k < std::min(columns.size(), table.fields.size()); ++k) {
             const schema::Field& f = table.fields[k];
             const Column& c = columns[k];
@@ -392,24 +409,28 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
         for (const QString& statement : expected) {
             static const QRegularExpression nameRe(R"re(INDEX "[^"]+"\."([^"]+)")re");
             QString indexName = nameRe.match(statement).captured(1);
-            QString stored = scalar(QString("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
-                                        .arg(schema::quoted(schema::schemaName(table.alias))),
-                                    {indexName})
-                                 .toString();
+            QString stored =
+                scalar(QString("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
+                           .arg(schema::quoted(schema::schemaName(table.alias))),
+                       {indexName})
+                    .toString();
             QString wanted = statement;
             wanted.remove(QRegularExpression(R"re("[^"]+"\.(?="))re"));
             if (stored.simplified() != wanted.simplified())
-                problems << QStringLiteral("%1: ключ или индекс %2 отличается от описания.").arg(where, indexName);
+                problems
+                    << QStringLiteral("%1: ключ или индекс %2 отличается от описания.").arg(where, indexName);
         }
         return problems;
     }
     for (const schema::Field& f : table.fields) {
-        auto it = std::find_if(columns.begin(), columns.end(),
-                               [&](const Column& c) { return c.name.compare(f.name, Qt::CaseInsensitive) == 0; });
+        auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) {
+            return c.name.compare(f.name, Qt::CaseInsensitive) == 0;
+        });
         if (it == columns.end())
             problems << QStringLiteral("%1: нет поля %2.").arg(where, f.name);
         else if (kindOf(it->type) != kindOf(schema::sqlType(f)))
-            problems << QStringLiteral("%1: поле %2 хранит значения другого вида (%3).").arg(where, f.name, it->type);
+            problems << QStringLiteral("%1: поле %2 хранит значения другого вида (%3).")
+                            .arg(where, f.name, it->type);
     }
     return problems;
 }
@@ -422,14 +443,16 @@ void Storage::create(const QString& dataPath) {
     for (Alias alias : schema::allAliases()) {
         QString path = databasePath(alias, root.filePath(schema::folderName(alias)));
         if (QFileInfo::exists(path))
-            throw UserError(QStringLiteral("База данных «%1» уже существует.").arg(QDir::toNativeSeparators(path)));
+            throw UserError(
+                QStringLiteral("База данных «%1» уже существует.").arg(QDir::toNativeSeparators(path)));
         QString name = QString("tarvella-create-%1").arg(++g_connectionCounter);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
             db.setConnectOptions("QSQLITE_OPEN_URI");
             db.setDatabaseName(databaseUri(path, true));
             if (!db.open())
-                throw UserError(QStringLiteral("Не удалось создать базу данных «%1»: %2").arg(path, db.lastError().text()));
+                throw UserError(QStringLiteral("Не удалось создать базу данных «%1»: %2")
+                                    .arg(path, db.lastError().text()));
             QSqlQuery q(db);
             q.exec("PRAGMA journal_mode = WAL");
             db.close();
@@ -438,8 +461,9 @@ void Storage::create(const QString& dataPath) {
         // The stores hold personal data: the owner and the group only. SQLite gives
         // its journal files the permissions of the store.
         if (::chmod(QFile::encodeName(path).constData(), kPersonalFileMode) != 0)
-            throw UserError(QStringLiteral("Не удалось закрыть доступ к базе данных «%1» для других пользователей.")
-                                .arg(QDir::toNativeSeparators(path)));
+            throw UserError(
+                QStringLiteral("Не удалось закрыть доступ к базе данных «%1» для других пользователей.")
+                    .arg(QDir::toNativeSeparators(path)));
     }
     Storage storage;
     storage.openAll(dataPath);
@@ -449,7 +473,9 @@ void Storage::create(const QString& dataPath) {
             storage.exec(statement);
     // A new store is at the current level: the upgrade chain has nothing to do.
     for (Alias alias : schema::allAliases())
-        storage.exec(QString("PRAGMA %1.user_version = %2").arg(schema::quoted(schema::schemaName(alias))).arg(schema::kSchemaLevel));
+        storage.exec(QString("PRAGMA %1.user_version = %2")
+                         .arg(schema::quoted(schema::schemaName(alias)))
+                         .arg(schema::kSchemaLevel));
     tx.commit();
 }
 
@@ -458,7 +484,8 @@ void Storage::create(const QString& dataPath) {
 // ones are savepoints within it.
 Storage::Transaction::Transaction(Storage& storage) : m_storage(storage) {
     m_name = QString("tv_%1").arg(m_storage.m_savepointDepth + 1);
-    m_storage.exec(m_storage.m_savepointDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : "SAVEPOINT " + m_name);
+    m_storage.exec(m_storage.m_savepointDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                                   : "SAVEPOINT " + m_name);
     ++m_storage.m_savepointDepth;
 }
 

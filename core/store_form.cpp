@@ -19,8 +19,10 @@ QString master(const schema::Table& table) {
 }
 
 bool callsProgramFunction(Storage& storage, const schema::Table& table) {
-    return storage.scalar("SELECT count(*) FROM " + master(table) + " WHERE tbl_name = ? AND " + kProgramFunctionUse,
-                          {table.name})
+    return storage
+               .scalar("SELECT count(*) FROM " + master(table) + " WHERE tbl_name = ? AND " +
+                           kProgramFunctionUse,
+                       {table.name})
                .toInt() > 0;
 }
 
@@ -39,7 +41,8 @@ void rebuild(Storage& storage, const schema::Table& table) {
     const bool autoInc = hasAutoIncrement(table);
     const QString sequence = schema::quoted(schema::schemaName(table.alias)) + ".sqlite_sequence";
     const QVariant nextNumber =
-        autoInc ? storage.scalar("SELECT seq FROM " + sequence + " WHERE name = ?", {table.name}) : QVariant();
+        autoInc ? storage.scalar("SELECT seq FROM " + sequence + " WHERE name = ?", {table.name})
+                : QVariant();
     const qint64 rows = storage.scalar("SELECT count(*) FROM " + table.qualifiedName()).toLongLong();
     const QString kept = autoInc ? columns.join(", ") : "rowid AS tv_rowid, " + columns.join(", ");
     const QString restored = autoInc ? columns.join(", ") : "rowid, " + columns.join(", ");
@@ -49,10 +52,12 @@ void rebuild(Storage& storage, const schema::Table& table) {
     storage.exec("DROP TABLE " + table.qualifiedName());
     for (const QString& statement : schema::createStatements(table))
         storage.exec(statement);
-    storage.exec("INSERT INTO " + table.qualifiedName() + " (" + restored + ") SELECT * FROM temp.tv_rebuilt");
+    storage.exec("INSERT INTO " + table.qualifiedName() + " (" + restored +
+                 ") SELECT * FROM temp.tv_rebuilt");
     storage.exec("DROP TABLE temp.tv_rebuilt");
     if (!nextNumber.isNull())
-        storage.exec("UPDATE " + sequence + " SET seq = max(seq, ?) WHERE name = ?", {nextNumber, table.name});
+        storage.exec("UPDATE " + sequence + " SET seq = max(seq, ?) WHERE name = ?",
+                     {nextNumber, table.name});
 
     QStringList problems = storage.checkLayout(table, true);
     if (storage.scalar("SELECT count(*) FROM " + table.qualifiedName()).toLongLong() != rows)
@@ -60,18 +65,22 @@ void rebuild(Storage& storage, const schema::Table& table) {
     if (callsProgramFunction(storage, table))
         problems << QStringLiteral("%1: осталась проверка прежнего вида.").arg(where);
     if (!problems.isEmpty())
-        throw UserError(QStringLiteral("Не удалось перевести таблицу %1 в новый вид: %2").arg(where, problems.join(' ')));
+        throw UserError(
+            QStringLiteral("Не удалось перевести таблицу %1 в новый вид: %2").arg(where, problems.join(' ')));
 }
 
 // A table that later versions added to a store that lacks it.
 bool isMissing(Storage& storage, const schema::Table& table) {
-    return storage.scalar("SELECT count(*) FROM " + master(table) + " WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                          {table.name})
+    return storage
+               .scalar("SELECT count(*) FROM " + master(table) +
+                           " WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                       {table.name})
                .toInt() == 0;
 }
 
 bool needsWork(Storage& storage, const schema::Table& table) {
-    return storage.isConnected(table.alias) && (isMissing(storage, table) || callsProgramFunction(storage, table));
+    return storage.isConnected(table.alias) &&
+           (isMissing(storage, table) || callsProgramFunction(storage, table));
 }
 
 } // namespace

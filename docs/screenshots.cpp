@@ -55,7 +55,9 @@ void saveModal(const char* name, const std::function<void()>& action,
 // Answers every message box with its first button, without showing it.
 class QuietMessenger : public Messenger {
 public:
-    void information(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void information(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
     void error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool warningOkNo(QWidget*, const QString&) override { return true; }
     bool questionYesNo(QWidget*, const QString&) override { return true; }
@@ -66,8 +68,10 @@ void addSampleList(Storage& storage) {
     storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) "
                  "SELECT 1, UNN, date('now'), 0, 2, 1 FROM Spo.FIRM_N LIMIT 1");
     const char* const names[][4] = {
-        {"ИВАНОВ", "ИВАН", "ИВАНОВИЧ", "ул. Лесная, 5"},     {"ПЕТРОВА", "АННА", "СЕРГЕЕВНА", "пр. Мира, 12"},
-        {"СИДОРЕНКО", "ОЛЕГ", "ПАВЛОВИЧ", "ул. Садовая, 3"}, {"КОВАЛЕВ", "ЮРИЙ", "НИКОЛАЕВИЧ", "ул. Речная, 40"},
+        {"ИВАНОВ", "ИВАН", "ИВАНОВИЧ", "ул. Лесная, 5"},
+        {"ПЕТРОВА", "АННА", "СЕРГЕЕВНА", "пр. Мира, 12"},
+        {"СИДОРЕНКО", "ОЛЕГ", "ПАВЛОВИЧ", "ул. Садовая, 3"},
+        {"КОВАЛЕВ", "ЮРИЙ", "НИКОЛАЕВИЧ", "ул. Речная, 40"},
         {"ЖУКОВА", "ЕЛЕНА", "ВИКТОРОВНА", "ул. Новая, 7"},
     };
     int nom = 1;
@@ -134,7 +138,8 @@ int main(int argc, char** argv) {
     focus(3);
     saveModal("item_entry", [&] { trigger("N19"); });
     focus(2);
-    saveModal("print_preview", [&] { trigger("N27"); }, [](QWidget* preview) { preview->resize(900, 640); });
+    saveModal(
+        "print_preview", [&] { trigger("N27"); }, [](QWidget* preview) { preview->resize(900, 640); });
     trigger("N21");
 
     trigger("N10");

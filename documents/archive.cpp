@@ -50,7 +50,7 @@ namespace {
 
 // The rows an archive holds, so that exactly those are deleted.
 struct Written {
-    QVariantList lists; // rowids of the lists
+    QVariantList lists;        // rowids of the lists
     std::vector<qint64> items; // I_nom of the items
 };
 
@@ -81,9 +81,10 @@ QByteArray compose(Storage& storage, Written* written) {
     const int itemId = int(itemTypes.size());
 
     QByteArray out;
-    QSqlQuery lists = storage.exec("SELECT l.List, l.Date, l.Amount, "
-                                   "(SELECT COUNT(*) FROM Dept.Spo s WHERE s.List = l.List), l.Pr, l.N_po, l.rowid "
-                                   "FROM Dept.List l ORDER BY l.List, l.UNN");
+    QSqlQuery lists =
+        storage.exec("SELECT l.List, l.Date, l.Amount, "
+                     "(SELECT COUNT(*) FROM Dept.Spo s WHERE s.List = l.List), l.Pr, l.N_po, l.rowid "
+                     "FROM Dept.List l ORDER BY l.List, l.UNN");
     while (lists.next()) {
         out += codec::toWin1251(line(lists, listTypes));
         if (written)
@@ -107,11 +108,12 @@ void requireSoundStore(Storage& storage, const QString& dataPath) {
         if (check.value(0).toString() != "ok")
             problems << check.value(0).toString();
     if (!problems.isEmpty())
-        throw UserError(QStringLiteral("Архивация не выполнена, ничего не удалено: файл базы данных повреждён: «%1» "
-                                       "(%2).")
-                            .arg(QDir::toNativeSeparators(QDir(dataPath).filePath("work/" +
-                                                                                  schema::fileName(schema::Alias::Dept))),
-                                 problems.join("; ")));
+        throw UserError(
+            QStringLiteral("Архивация не выполнена, ничего не удалено: файл базы данных повреждён: «%1» "
+                           "(%2).")
+                .arg(QDir::toNativeSeparators(
+                         QDir(dataPath).filePath("work/" + schema::fileName(schema::Alias::Dept))),
+                     problems.join("; ")));
 }
 
 // Deletes exactly the rows that were written; throws unless each one went.
@@ -125,13 +127,15 @@ void deleteWritten(Storage& storage, const Written& written) {
         if (!add.exec())
             throw UserError(storage.errorMessage(add.lastError()));
     }
-    QSqlQuery items = storage.exec("DELETE FROM Dept.Spo WHERE I_nom IN (SELECT I_nom FROM temp.tv_archived)");
+    QSqlQuery items =
+        storage.exec("DELETE FROM Dept.Spo WHERE I_nom IN (SELECT I_nom FROM temp.tv_archived)");
     qsizetype deleted = items.numRowsAffected();
     for (const QVariant& rowId : written.lists)
         deleted += storage.exec("DELETE FROM Dept.List WHERE rowid = ?", {rowId}).numRowsAffected();
     storage.exec("DELETE FROM temp.tv_archived");
     if (deleted != qsizetype(written.items.size()) + written.lists.size())
-        throw UserError("Архивация не выполнена: удалились не те строки, что записаны в архив. Ничего не удалено.");
+        throw UserError(
+            "Архивация не выполнена: удалились не те строки, что записаны в архив. Ничего не удалено.");
 }
 
 } // namespace

@@ -18,8 +18,8 @@ Symbol encode(const QString& text) {
     symbol->show_hrt = 0; // the text below the bars is drawn in the envelope's own font
     const QByteArray data = text.toLatin1();
     if (text.isEmpty() || QString::fromLatin1(data) != text ||
-        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >=
-            ZINT_ERROR)
+        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                        int(data.size())) >= ZINT_ERROR)
         throw UserError(QStringLiteral("Номер «%1» нельзя напечатать штрихкодом: %2")
                             .arg(text, QString::fromLatin1(symbol->errtxt)));
     return symbol;
@@ -33,7 +33,8 @@ bool moduleIsSet(const zint_symbol& symbol, int column) {
 
 BarcodeBars code128Bars(const QString& text) {
     Symbol symbol = encode(text);
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0)
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
+        symbol->vector->width <= 0)
         throw UserError(QStringLiteral("Штрихкод номера «%1» не построен: %2")
                             .arg(text, QString::fromLatin1(symbol->errtxt)));
     BarcodeBars result;

@@ -1,9 +1,9 @@
 #include "documents/dispatch_list_preview.h"
 
-#include "widgets/handler_guard.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "documents/file_writing.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 #include "widgets/wait_cursor.h"
 
 #include <QFileDialog>
@@ -100,11 +100,11 @@ void DispatchListPreview::printPages() {
         return;
     }
     if (!guarded(m_messenger, this, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        withProgress("Печать списка", [&](const DispatchListPainter::Progress& progress) {
-            printDispatchList(m_pages, printer, progress);
-        });
-    }))
+            QPrinter printer(QPrinter::HighResolution);
+            withProgress("Печать списка", [&](const DispatchListPainter::Progress& progress) {
+                printDispatchList(m_pages, printer, progress);
+            });
+        }))
         return;
     accept();
 }

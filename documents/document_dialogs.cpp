@@ -1,8 +1,6 @@
 #include "documents/document_dialogs.h"
 
-#include "widgets/handler_guard.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
 #include "documents/dispatch_list_preview.h"
@@ -11,6 +9,8 @@
 #include "documents/envelope_preview.h"
 #include "documents/envelopes.h"
 #include "documents/registry_export.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 #include "widgets/wait_cursor.h"
 #include "widgets/widget_messages.h"
 
@@ -28,9 +28,9 @@ const QString kArchiveQuestion = "Сейчас будет произведена
 void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber) {
     QList<QStringList> pages;
     if (!guarded(messenger, parent, [&] {
-        WaitCursor busy;
-        pages = DispatchList(storage).Lazer(listRowId);
-    }))
+            WaitCursor busy;
+            pages = DispatchList(storage).Lazer(listRowId);
+        }))
         return;
     DispatchListPreview preview(pages, QStringLiteral("Список %1").arg(listNumber), messenger, parent);
     preview.exec();
@@ -56,18 +56,18 @@ void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, con
         request.itemRowId = itemRowId;
     QList<Envelope> envelopes;
     if (!guarded(messenger, parent, [&] {
-        WaitCursor busy;
-        envelopes = composeEnvelopes(storage, request);
-    }))
+            WaitCursor busy;
+            envelopes = composeEnvelopes(storage, request);
+        }))
         return;
-    EnvelopePreview preview(EnvelopePainter(format, loaded.layout.fontFamily,
-                                            readEnvelopeCalibration(settings, format.id)),
-                            envelopes, QStringLiteral("Конверты, список %1").arg(listNumber), messenger, parent);
+    EnvelopePreview preview(
+        EnvelopePainter(format, loaded.layout.fontFamily, readEnvelopeCalibration(settings, format.id)),
+        envelopes, QStringLiteral("Конверты, список %1").arg(listNumber), messenger, parent);
     preview.exec();
 }
 
 QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
-                qint64 listRowId) {
+                   qint64 listRowId) {
     QFileDialog dialog(parent, "Выгрузка реестра", QString(), "Файлы архивов реестра (*.zip)");
     dialog.setObjectName("SDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -22,7 +22,7 @@ void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, con
 // Asks where to put the registry archive and exports the list there. Returns the
 // archive written, or an empty text when the user cancelled or it failed.
 QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
-                qint64 listRowId);
+                   qint64 listRowId);
 
 // Asks whether to archive, and archives and empties the lists and items tables.
 // False when the user declined.

@@ -27,7 +27,8 @@ EnvelopeCalibration readEnvelopeCalibration(QSettings& settings, const QString& 
     return c;
 }
 
-void writeEnvelopeCalibration(QSettings& settings, const QString& formatId, const EnvelopeCalibration& calibration) {
+void writeEnvelopeCalibration(QSettings& settings, const QString& formatId,
+                              const EnvelopeCalibration& calibration) {
     settings.setValue(key(formatId, "dx"), calibration.dx);
     settings.setValue(key(formatId, "dy"), calibration.dy);
     settings.setValue(key(formatId, "scale"), calibration.scale);

@@ -22,4 +22,5 @@ constexpr double kMinCalibrationScale = 0.9, kMaxCalibrationScale = 1.1;
 
 // The calibration of a format; none (true to size, in place) when not set or out of bounds.
 EnvelopeCalibration readEnvelopeCalibration(QSettings& settings, const QString& formatId);
-void writeEnvelopeCalibration(QSettings& settings, const QString& formatId, const EnvelopeCalibration& calibration);
+void writeEnvelopeCalibration(QSettings& settings, const QString& formatId,
+                              const EnvelopeCalibration& calibration);

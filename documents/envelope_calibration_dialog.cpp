@@ -26,9 +26,10 @@ EnvelopeCalibrationDialog::EnvelopeCalibrationDialog(const EnvelopeLayout& layou
     setObjectName("EnvelopeCalibrationDialog");
     setWindowTitle("Калибровка принтера для конвертов");
     auto* column = new QVBoxLayout(this);
-    auto* hint = new QLabel("Напечатайте пробный конверт, измерьте линейкой, где легли центры крестов и длину "
-                            "линии, и введите поправки: сдвиг вправо и вниз в миллиметрах, масштаб в процентах.",
-                            this);
+    auto* hint =
+        new QLabel("Напечатайте пробный конверт, измерьте линейкой, где легли центры крестов и длину "
+                   "линии, и введите поправки: сдвиг вправо и вниз в миллиметрах, масштаб в процентах.",
+                   this);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
@@ -124,8 +125,8 @@ void EnvelopeCalibrationDialog::printTestEnvelope() {
 
 void EnvelopeCalibrationDialog::saveTestEnvelopePdf() {
     const EnvelopeFormat& format = m_layout.formats[m_shown];
-    const QString path = QFileDialog::getSaveFileName(this, "Пробный конверт в PDF",
-                                                      "Калибровка " + format.id + ".pdf", "Файлы PDF (*.pdf)");
+    const QString path = QFileDialog::getSaveFileName(
+        this, "Пробный конверт в PDF", "Калибровка " + format.id + ".pdf", "Файлы PDF (*.pdf)");
     if (path.isEmpty())
         return;
     guarded(m_messenger, this, [&] {

@@ -12,9 +12,8 @@
 namespace {
 
 const char* const kTextNames[kEnvelopeTextCount] = {
-    "addressee1", "addressee2", "addressee3", "addressee4", "addressee5", "addressee6",
-    "mark",       "notice",     "labelTo",    "labelWhere", "sender1",    "sender2",
-    "sender3",    "sender4",    "barcode"};
+    "addressee1", "addressee2", "addressee3", "addressee4", "addressee5", "addressee6", "mark",   "notice",
+    "labelTo",    "labelWhere", "sender1",    "sender2",    "sender3",    "sender4",    "barcode"};
 
 // Liberation Sans has the metrics of the Arial the envelopes were laid out in.
 const QString kFontFamily = QStringLiteral("Liberation Sans");
@@ -39,12 +38,60 @@ struct FormatFigures {
 // The three formats. The euro envelope keeps the caption it has always had,
 // though its sheet is 228 mm high.
 const FormatFigures kFigures[] = {
-    {"114x162", "Стандартные 114х162", 114, 162, 5, {67.9, 72.9, 77.9, 82.9, 87.9, 93.1}, 9.9, 70.0, 65.0, 85,
-     68.9, 79.0, 74.9, 1.0, 27, {6.0, 11.0, 16.0}, 65, {30, 10, 50, 15, 8, false, false}},
-    {"110x220", "Стандартные 110х220", 110, 220, 5, {63.4, 68.4, 73.4, 78.4, 83.4, 88.3}, 9.8, 58.0, 53.0, 137,
-     64.3, 74.3, 74.8, 2.0, 76, {7.0, 12.0, 17.0}, 114, {30, 10, 55, 15, 8, false, false}},
-    {"158x228", "Евро 158х258", 158, 228, 10, {100.5, 105.5, 110.5, 115.5, 120.5, 125.6}, 10.8, 97.0, 92.0, 138,
-     101.6, 111.6, 75.8, 6.0, 83, {11.0, 16.0, 21.0}, 121, {50, 10, 60, 18, 8, false, false}},
+    {"114x162",
+     "Стандартные 114х162",
+     114,
+     162,
+     5,
+     {67.9, 72.9, 77.9, 82.9, 87.9, 93.1},
+     9.9,
+     70.0,
+     65.0,
+     85,
+     68.9,
+     79.0,
+     74.9,
+     1.0,
+     27,
+     {6.0, 11.0, 16.0},
+     65,
+     {30, 10, 50, 15, 8, false, false}},
+    {"110x220",
+     "Стандартные 110х220",
+     110,
+     220,
+     5,
+     {63.4, 68.4, 73.4, 78.4, 83.4, 88.3},
+     9.8,
+     58.0,
+     53.0,
+     137,
+     64.3,
+     74.3,
+     74.8,
+     2.0,
+     76,
+     {7.0, 12.0, 17.0},
+     114,
+     {30, 10, 55, 15, 8, false, false}},
+    {"158x228",
+     "Евро 158х258",
+     158,
+     228,
+     10,
+     {100.5, 105.5, 110.5, 115.5, 120.5, 125.6},
+     10.8,
+     97.0,
+     92.0,
+     138,
+     101.6,
+     111.6,
+     75.8,
+     6.0,
+     83,
+     {11.0, 16.0, 21.0},
+     121,
+     {50, 10, 60, 18, 8, false, false}},
 };
 
 EnvelopeFormat builtInFormat(const FormatFigures& f) {
@@ -70,7 +117,7 @@ EnvelopeFormat builtInFormat(const FormatFigures& f) {
 }
 
 QJsonObject placeJson(const TextPlace& p) {
-    return {{"left", p.left}, {"top", p.top},     {"length", p.length}, {"width", p.width},
+    return {{"left", p.left},      {"top", p.top},   {"length", p.length}, {"width", p.width},
             {"size", p.pointSize}, {"bold", p.bold}, {"grows", p.grows}};
 }
 
@@ -81,7 +128,10 @@ QJsonObject placeJson(const TextPlace& p) {
 double number(const QJsonObject& o, const char* key, const QString& where, double low, double high) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < low || v.toDouble() > high)
-        invalid(QStringLiteral("у «%1» нет числа «%2» от %3 до %4").arg(where, QLatin1String(key)).arg(low).arg(high));
+        invalid(QStringLiteral("у «%1» нет числа «%2» от %3 до %4")
+                    .arg(where, QLatin1String(key))
+                    .arg(low)
+                    .arg(high));
     return v.toDouble();
 }
 
@@ -206,7 +256,8 @@ LoadedEnvelopeLayout loadEnvelopeLayout(const QString& dataPath) {
     } catch (const UserError& e) {
         reason = e.message();
     }
-    return {builtInEnvelopeLayout(),
-            QStringLiteral("Разметка конвертов «%1» не прочитана: %2 Конверты печатаются по встроенной разметке.")
-                .arg(QDir::toNativeSeparators(path), reason)};
+    return {
+        builtInEnvelopeLayout(),
+        QStringLiteral("Разметка конвертов «%1» не прочитана: %2 Конверты печатаются по встроенной разметке.")
+            .arg(QDir::toNativeSeparators(path), reason)};
 }

@@ -12,12 +12,21 @@
 
 // The texts of an envelope, in the order they are listed.
 enum class EnvelopeText {
-    Addressee1, Addressee2, Addressee3, Addressee4, Addressee5, Addressee6,
-    Mark, Notice,
+    Addressee1,
+    Addressee2,
+    Addressee3,
+    Addressee4,
+    Addressee5,
+    Addressee6,
+    Mark,
+    Notice,
     LabelTo,    // "Каму", beside the start of the first addressee line
     LabelWhere, // "Куды", beside the start of the third addressee line
-    Sender1, Sender2, Sender3, Sender4,
-    Barcode,    // the item identifier as a bar code with its text below
+    Sender1,
+    Sender2,
+    Sender3,
+    Sender4,
+    Barcode, // the item identifier as a bar code with its text below
 };
 constexpr int kEnvelopeTextCount = int(EnvelopeText::Barcode) + 1;
 
@@ -30,18 +39,18 @@ QString envelopeTextName(EnvelopeText text);
 struct TextPlace {
     double left = 0;
     double top = 0;
-    double length = 0;      // along the text
-    double width = 5;       // across it: the column; for the bar code, bars and text together
+    double length = 0; // along the text
+    double width = 5;  // across it: the column; for the bar code, bars and text together
     double pointSize = 10;
     bool bold = true;
-    bool grows = false;     // the column grows with its text instead of cutting it
+    bool grows = false; // the column grows with its text instead of cutting it
 
     bool operator==(const TextPlace&) const = default;
 };
 
 struct EnvelopeFormat {
-    QString id;      // "114x162", as the command line names it
-    QString caption; // the button that chooses it
+    QString id;                           // "114x162", as the command line names it
+    QString caption;                      // the button that chooses it
     double pageWidth = 0, pageHeight = 0; // millimetres
     double margin = 0;                    // on every side
     double bandTop = 0;                   // the envelope's band below the top margin

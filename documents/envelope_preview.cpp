@@ -126,12 +126,12 @@ void EnvelopePreview::printAll() {
         return;
     }
     if (!guarded(m_messenger, this, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(m_title);
-        withProgress("Печать конвертов", [&](const EnvelopePainter::Progress& progress) {
-            printEnvelopes(m_painter, m_envelopes, printer, progress);
-        });
-    }))
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(m_title);
+            withProgress("Печать конвертов", [&](const EnvelopePainter::Progress& progress) {
+                printEnvelopes(m_painter, m_envelopes, printer, progress);
+            });
+        }))
         return;
     accept();
 }

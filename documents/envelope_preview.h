@@ -40,7 +40,8 @@ public slots:
     void savePdf();
 
 private:
-    void withProgress(const QString& label, const std::function<void(const EnvelopePainter::Progress&)>& work);
+    void withProgress(const QString& label,
+                      const std::function<void(const EnvelopePainter::Progress&)>& work);
 
     EnvelopePainter m_painter;
     QList<Envelope> m_envelopes;

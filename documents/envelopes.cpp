@@ -2,8 +2,8 @@
 
 #include "core/codec.h"
 #include "core/codes.h"
-#include "core/errors.h"
 #include "core/common.h"
+#include "core/errors.h"
 #include "core/storage.h"
 
 #include <QSqlQuery>
@@ -11,7 +11,24 @@
 namespace {
 
 // The item fields an envelope prints, in the order the query reads them.
-enum Column { F_to, I_to, O_to, Ind, Gor_to, Obl_to, Raion_to, Ul_to, Dom_to, K_to, Kv_to, Pravit, Uved, Tip_N, Nom, Sjarlik };
+enum Column {
+    F_to,
+    I_to,
+    O_to,
+    Ind,
+    Gor_to,
+    Obl_to,
+    Raion_to,
+    Ul_to,
+    Dom_to,
+    K_to,
+    Kv_to,
+    Pravit,
+    Uved,
+    Tip_N,
+    Nom,
+    Sjarlik
+};
 const QString kItemColumns = QStringLiteral(
     "S.F_to, S.I_to, S.O_to, S.Ind, S.Gor_to, S.Obl_to, S.Raion_to, S.Ul_to, S.Dom_to, S.K_to, S.Kv_to, "
     "S.Pravit, S.Uved, S.Tip_N, S.Nom, S.Sjarlik");
@@ -26,18 +43,25 @@ QString regionLine(const QString& region, const QString& district) {
 
 QString markText(int mark) {
     switch (mark) {
-    case codes::kCourtSummons: return QStringLiteral("Судебная повестка");
-    case codes::kPersonalDelivery: return QStringLiteral("Вручить лично");
-    default: return QString();
+    case codes::kCourtSummons:
+        return QStringLiteral("Судебная повестка");
+    case codes::kPersonalDelivery:
+        return QStringLiteral("Вручить лично");
+    default:
+        return QString();
     }
 }
 
 QString noticeText(int notice) {
     switch (notice) {
-    case codes::kSimpleNotice: return QStringLiteral("Простое уведомление");
-    case codes::kRegisteredNotice: return QStringLiteral("Заказное уведомление");
-    case codes::kVipNotice: return QStringLiteral("Электронное уведомление");
-    default: return QString();
+    case codes::kSimpleNotice:
+        return QStringLiteral("Простое уведомление");
+    case codes::kRegisteredNotice:
+        return QStringLiteral("Заказное уведомление");
+    case codes::kVipNotice:
+        return QStringLiteral("Электронное уведомление");
+    default:
+        return QString();
     }
 }
 
@@ -127,10 +151,12 @@ QList<Envelope> composeEnvelopes(Storage& storage, const EnvelopeRequest& reques
     return envelopes;
 }
 
-QByteArray envelopesText(const EnvelopeFormat& format, const QString& fontFamily, const QList<Envelope>& envelopes) {
-    QString text = QStringLiteral("Конверты %1 (%2): лист %3 x %4 мм, поля %5 мм, начало %6 мм\r\n")
-                       .arg(format.id, format.caption, millimetres(format.pageWidth), millimetres(format.pageHeight),
-                            millimetres(format.margin), millimetres(format.bandTop));
+QByteArray envelopesText(const EnvelopeFormat& format, const QString& fontFamily,
+                         const QList<Envelope>& envelopes) {
+    QString text =
+        QStringLiteral("Конверты %1 (%2): лист %3 x %4 мм, поля %5 мм, начало %6 мм\r\n")
+            .arg(format.id, format.caption, millimetres(format.pageWidth), millimetres(format.pageHeight),
+                 millimetres(format.margin), millimetres(format.bandTop));
     for (qsizetype n = 0; n < envelopes.size(); ++n) {
         const Envelope& e = envelopes[n];
         text += QStringLiteral("\r\nКонверт %1, отправление № %2\r\n").arg(n + 1).arg(e.Nom);

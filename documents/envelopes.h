@@ -38,4 +38,5 @@ QList<Envelope> composeEnvelopes(Storage& storage, const EnvelopeRequest& reques
 
 // The composed envelopes as text, one line per text with its place and font:
 // Windows-1251, every line ended by CR LF.
-QByteArray envelopesText(const EnvelopeFormat& format, const QString& fontFamily, const QList<Envelope>& envelopes);
+QByteArray envelopesText(const EnvelopeFormat& format, const QString& fontFamily,
+                         const QList<Envelope>& envelopes);

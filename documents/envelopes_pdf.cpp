@@ -96,9 +96,10 @@ void EnvelopePainter::paintBarcode(QPainter& painter, const QString& identifier)
     const double module = length / (bars.modules + 2 * kQuietModules);
     const double symbolWidth = module * bars.modules, start = module * kQuietModules;
     for (const Bar& bar : bars.bars)
-        painter.fillRect(QRectF(start + bar.start * symbolWidth, 0, bar.width * symbolWidth, barHeight), Qt::black);
-    painter.drawText(QRectF(0, barHeight, length, box.width() - barHeight), Qt::AlignHCenter | Qt::AlignBottom,
-                     identifier);
+        painter.fillRect(QRectF(start + bar.start * symbolWidth, 0, bar.width * symbolWidth, barHeight),
+                         Qt::black);
+    painter.drawText(QRectF(0, barHeight, length, box.width() - barHeight),
+                     Qt::AlignHCenter | Qt::AlignBottom, identifier);
     painter.restore();
 }
 
@@ -116,8 +117,10 @@ void EnvelopePainter::paintCalibration(QPainter& painter) const {
                                {kCrossInset, h - kCrossInset},
                                {w - kCrossInset, h - kCrossInset}};
     for (const QPointF& c : crosses) {
-        painter.drawLine(QPointF((c.x() - kCrossArm) * u, c.y() * u), QPointF((c.x() + kCrossArm) * u, c.y() * u));
-        painter.drawLine(QPointF(c.x() * u, (c.y() - kCrossArm) * u), QPointF(c.x() * u, (c.y() + kCrossArm) * u));
+        painter.drawLine(QPointF((c.x() - kCrossArm) * u, c.y() * u),
+                         QPointF((c.x() + kCrossArm) * u, c.y() * u));
+        painter.drawLine(QPointF(c.x() * u, (c.y() - kCrossArm) * u),
+                         QPointF(c.x() * u, (c.y() + kCrossArm) * u));
         painter.drawText(QPointF((c.x() + 1) * u, (c.y() - 1) * u),
                          QStringLiteral("%1 × %2 мм").arg(c.x(), 0, 'f', 1).arg(c.y(), 0, 'f', 1));
     }
@@ -126,7 +129,8 @@ void EnvelopePainter::paintCalibration(QPainter& painter) const {
     painter.drawLine(QPointF(kCrossInset * u, y * u), QPointF((w - kCrossInset) * u, y * u));
     painter.drawText(QPointF((kCrossInset + 1) * u, (y + 4) * u),
                      QStringLiteral("%1 мм").arg(w - 2 * kCrossInset, 0, 'f', 1));
-    painter.drawText(QPointF((kCrossInset + 1) * u, (h / 2 + 12) * u), QStringLiteral("Конверт %1").arg(m_format.id));
+    painter.drawText(QPointF((kCrossInset + 1) * u, (h / 2 + 12) * u),
+                     QStringLiteral("Конверт %1").arg(m_format.id));
     painter.restore();
 }
 
@@ -170,16 +174,17 @@ void writePdf(const EnvelopePainter& envelopePainter, const QString& path, const
 
 } // namespace
 
-void saveEnvelopesPdf(const EnvelopePainter& envelopePainter, const QList<Envelope>& envelopes, const QString& path,
-                      const QString& title, const EnvelopePainter::Progress& progress) {
+void saveEnvelopesPdf(const EnvelopePainter& envelopePainter, const QList<Envelope>& envelopes,
+                      const QString& path, const QString& title, const EnvelopePainter::Progress& progress) {
     writePdf(envelopePainter, path, title, [&](QPainter& painter, QPdfWriter& writer) {
         return envelopePainter.paintAll(painter, writer, envelopes, progress);
     });
 }
 
 void saveCalibrationPdf(const EnvelopePainter& envelopePainter, const QString& path) {
-    writePdf(envelopePainter, path, QStringLiteral("Калибровка принтера"), [&](QPainter& painter, QPdfWriter&) {
-        envelopePainter.paintCalibration(painter);
-        return true;
-    });
+    writePdf(envelopePainter, path, QStringLiteral("Калибровка принтера"),
+             [&](QPainter& painter, QPdfWriter&) {
+                 envelopePainter.paintCalibration(painter);
+                 return true;
+             });
 }

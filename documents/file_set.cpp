@@ -60,7 +60,8 @@ void carryOut(const QString& journal) {
             moveIntoPlace(written, place);
     }
     if (!QFile::remove(journal))
-        throw UserError(QStringLiteral("Не удалось удалить журнал «%1».").arg(QDir::toNativeSeparators(journal)));
+        throw UserError(
+            QStringLiteral("Не удалось удалить журнал «%1».").arg(QDir::toNativeSeparators(journal)));
 }
 
 } // namespace

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kNotFollowed =
-    QStringLiteral("Не удалось открыть файл «%1»: это символическая ссылка, а по ссылкам программа не переходит.");
+const QString kNotFollowed = QStringLiteral(
+    "Не удалось открыть файл «%1»: это символическая ссылка, а по ссылкам программа не переходит.");
 const QString kNotRegular = QStringLiteral("Не удалось открыть файл «%1»: это не обычный файл.");
 
 QString native(const QString& path) {
@@ -71,7 +71,8 @@ void requireTargetOutside(const QString& path, const QString& dataPath) {
     if (folder.isEmpty())
         throw UserError(QStringLiteral("Папки «%1» нет.").arg(native(QFileInfo(path).absolutePath())));
     if (!data.isEmpty() && (folder == data || folder.startsWith(data + '/')))
-        throw UserError(QStringLiteral("Файл «%1» лежит в папке данных: выберите место вне её.").arg(native(path)));
+        throw UserError(
+            QStringLiteral("Файл «%1» лежит в папке данных: выберите место вне её.").arg(native(path)));
 }
 
 QString writeBeside(const QString& path, const QByteArray& bytes) {
@@ -82,8 +83,8 @@ QString writeBeside(const QString& path, const QByteArray& bytes) {
     for (int attempt = 0; file.fd < 0; ++attempt) {
         written = target.absolutePath() + "/." + target.fileName() + '.' +
                   QString::number(QRandomGenerator::global()->generate(), 36) + ".new";
-        file.fd = ::open(QFile::encodeName(written).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         kPersonalFileMode);
+        file.fd = ::open(QFile::encodeName(written).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPersonalFileMode);
         if (file.fd < 0 && (errno != EEXIST || attempt > 10))
             failWrite(path, errno);
     }
@@ -128,7 +129,8 @@ QByteArray readFileSafely(const QString& path, bool* exists) {
         if (errno == ENOENT)
             return {};
         requireRegularOrNew(path);
-        throw UserError(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(native(path), systemErrorText(errno)));
+        throw UserError(
+            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(native(path), systemErrorText(errno)));
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -143,8 +145,8 @@ QByteArray readFileSafely(const QString& path, bool* exists) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw UserError(
-                QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(native(path), systemErrorText(errno)));
+            throw UserError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                                .arg(native(path), systemErrorText(errno)));
         if (n == 0)
             break;
         done += n;

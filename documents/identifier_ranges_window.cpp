@@ -17,7 +17,8 @@
 
 namespace {
 
-const QStringList kColumns{"Буквы", "Первый номер", "Последний номер", "Страна", "Выдано", "Осталось", "Следующий"};
+const QStringList kColumns{"Буквы",  "Первый номер", "Последний номер", "Страна",
+                           "Выдано", "Осталось",     "Следующий"};
 
 } // namespace
 
@@ -78,9 +79,11 @@ void IdentifierRangesWindow::showRanges() {
     m_table->setRowCount(int(ranges.size()));
     for (int row = 0; row < ranges.size(); ++row) {
         const IdentifierRange& r = ranges[row];
-        const QString next = r.next <= r.last ? s10Identifier(r.letters, r.next, r.country) : QStringLiteral("—");
-        const QStringList cells{r.letters, QString::number(r.first), QString::number(r.last), r.country,
-                                QString::number(r.used()), QString::number(r.size() - r.used()), next};
+        const QString next =
+            r.next <= r.last ? s10Identifier(r.letters, r.next, r.country) : QStringLiteral("—");
+        const QStringList cells{r.letters, QString::number(r.first),  QString::number(r.last),
+                                r.country, QString::number(r.used()), QString::number(r.size() - r.used()),
+                                next};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::UserRole, r.id);

@@ -24,7 +24,9 @@ bool isTwoLetters(const QString& text) {
 }
 
 bool heldByAnItem(Storage& storage, const QString& identifier, qint64 exceptRowId) {
-    return storage.scalar("SELECT count(*) FROM Dept.Spo WHERE Sjarlik = ? AND rowid <> ?", {identifier, exceptRowId})
+    return storage
+               .scalar("SELECT count(*) FROM Dept.Spo WHERE Sjarlik = ? AND rowid <> ?",
+                       {identifier, exceptRowId})
                .toInt() > 0;
 }
 
@@ -39,14 +41,16 @@ int s10CheckDigit(int serial) {
 }
 
 QString s10Identifier(const QString& letters, int serial, const QString& country) {
-    return letters + QString::number(serial).rightJustified(8, u'0') + QString::number(s10CheckDigit(serial)) + country;
+    return letters + QString::number(serial).rightJustified(8, u'0') +
+           QString::number(s10CheckDigit(serial)) + country;
 }
 
 QString s10Problem(const QString& text) {
     const QRegularExpressionMatch m = identifierPattern().match(text);
     if (!m.hasMatch())
-        return QStringLiteral("Номер отправления «%1» не по форме: две латинские буквы, девять цифр и код страны "
-                              "из двух латинских букв, например RR123456785BY.")
+        return QStringLiteral(
+                   "Номер отправления «%1» не по форме: две латинские буквы, девять цифр и код страны "
+                   "из двух латинских букв, например RR123456785BY.")
             .arg(text);
     const int serial = m.captured(2).toInt();
     if (m.captured(3).toInt() != s10CheckDigit(serial))
@@ -58,8 +62,8 @@ QString s10Problem(const QString& text) {
 }
 
 QList<IdentifierRange> identifierRanges(Storage& storage) {
-    QSqlQuery q = storage.exec(
-        "SELECT Range_id, Letters, First_no, Last_no, Country, Next_no FROM Dept.Sjarlik_range ORDER BY Range_id");
+    QSqlQuery q = storage.exec("SELECT Range_id, Letters, First_no, Last_no, Country, Next_no FROM "
+                               "Dept.Sjarlik_range ORDER BY Range_id");
     QList<IdentifierRange> ranges;
     while (q.next())
         ranges << IdentifierRange{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(),
@@ -67,7 +71,8 @@ QList<IdentifierRange> identifierRanges(Storage& storage) {
     return ranges;
 }
 
-void addIdentifierRange(Storage& storage, const QString& letters, int first, int last, const QString& country) {
+void addIdentifierRange(Storage& storage, const QString& letters, int first, int last,
+                        const QString& country) {
     if (!isTwoLetters(letters))
         throw UserError("Служебные буквы номера — две заглавные латинские буквы, например RR.");
     if (!isTwoLetters(country))
@@ -83,7 +88,8 @@ void addIdentifierRange(Storage& storage, const QString& letters, int first, int
                                 .arg(r.first)
                                 .arg(r.last)
                                 .arg(r.country));
-    storage.exec("INSERT INTO Dept.Sjarlik_range (Letters, First_no, Last_no, Country, Next_no) VALUES (?, ?, ?, ?, ?)",
+    storage.exec("INSERT INTO Dept.Sjarlik_range (Letters, First_no, Last_no, Country, Next_no) VALUES (?, "
+                 "?, ?, ?, ?)",
                  {letters, first, last, country, first});
     transaction.commit();
 }
@@ -136,15 +142,17 @@ void checkTypedIdentifier(Storage& storage, const QString& identifier, qint64 it
     if (const QString problem = s10Problem(identifier); !problem.isEmpty())
         throw UserError(problem);
     if (heldByAnItem(storage, identifier, itemRowId))
-        throw UserError(QStringLiteral("Номер отправления %1 уже есть у другого отправления.").arg(identifier));
+        throw UserError(
+            QStringLiteral("Номер отправления %1 уже есть у другого отправления.").arg(identifier));
 }
 
 QString identifyItem(Storage& storage, QString& identifier, qint64 itemRowId) {
     identifier = identifier.trimmed();
     if (!identifier.isEmpty()) {
         const bool unchanged =
-            itemRowId >= 0 &&
-            storage.scalar("SELECT Sjarlik FROM Dept.Spo WHERE rowid = ?", {itemRowId}).toString().trimmed() == identifier;
+            itemRowId >= 0 && storage.scalar("SELECT Sjarlik FROM Dept.Spo WHERE rowid = ?", {itemRowId})
+                                      .toString()
+                                      .trimmed() == identifier;
         if (!unchanged)
             checkTypedIdentifier(storage, identifier, itemRowId);
         return QString();

@@ -39,7 +39,8 @@ QList<IdentifierRange> identifierRanges(Storage& storage);
 
 // Enters a range of serials not yet given out. Throws UserError when a field is
 // wrong or the range meets one already entered for the same letters and country.
-void addIdentifierRange(Storage& storage, const QString& letters, int first, int last, const QString& country);
+void addIdentifierRange(Storage& storage, const QString& letters, int first, int last,
+                        const QString& country);
 
 // Removes a range of which nothing was given out; a range that gave out
 // identifiers stays, so that none is ever given out twice. Throws UserError.

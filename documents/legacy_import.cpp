@@ -41,7 +41,7 @@ struct Rule {
     bool read, write;
 };
 const Rule kDailyWorkRules[] = {
-    {"Spo", "*", true, false},  {"Spo", "KLIENT", true, true}, {"Dept", "*", true, true},
+    {"Spo", "*", true, false},    {"Spo", "KLIENT", true, true}, {"Dept", "*", true, true},
     {"Tarify", "*", true, false}, {"Out", "*", true, true},
 };
 
@@ -49,8 +49,8 @@ const Rule kDailyWorkRules[] = {
 // layout found in the file and left to the chain.
 bool upgradedByChain(const schema::Table& t) {
     static const QStringList spo{"FIRM_N", "KLIENT"}, dept{"Spo", "List", "Temp"};
-    return (t.alias == Alias::Spo && spo.contains(t.name)) || (t.alias == Alias::Dept && dept.contains(t.name)) ||
-           (t.alias == Alias::Tarify && t.name == "Vpo");
+    return (t.alias == Alias::Spo && spo.contains(t.name)) ||
+           (t.alias == Alias::Dept && dept.contains(t.name)) || (t.alias == Alias::Tarify && t.name == "Vpo");
 }
 
 // The legacy folder of an alias.
@@ -69,12 +69,14 @@ QString entryIgnoringCase(const QString& folder, const QString& name, QDir::Filt
 int legacyLevel(const QString& folder, Report& report) {
     const QStringList inis = QDir(folder).entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files);
     if (inis.size() > 1)
-        throw UserError(QStringLiteral("В папке «%1» несколько файлов настроек (%2): неясно, какой из них прежней "
-                                       "программы.")
-                            .arg(QDir::toNativeSeparators(folder), inis.join(", ")));
+        throw UserError(
+            QStringLiteral("В папке «%1» несколько файлов настроек (%2): неясно, какой из них прежней "
+                           "программы.")
+                .arg(QDir::toNativeSeparators(folder), inis.join(", ")));
     if (inis.isEmpty()) {
-        report.notes << QStringLiteral("Файла настроек нет: уровень таблиц принят равным 2, таблицы проверены по их "
-                                       "полям.");
+        report.notes << QStringLiteral(
+            "Файла настроек нет: уровень таблиц принят равным 2, таблицы проверены по их "
+            "полям.");
         return 2;
     }
     QSettings ini(QDir(folder).filePath(inis.first()), QSettings::IniFormat);
@@ -84,21 +86,30 @@ int legacyLevel(const QString& folder, Report& report) {
     bool ok = false;
     const int level = update.toInt(&ok);
     if (!ok)
-        throw UserError(QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
-                            .arg(inis.first(), update));
+        throw UserError(
+            QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
+                .arg(inis.first(), update));
     return level;
 }
 
 schema::FieldType fieldTypeOf(const paradox::FieldDescriptor& f) {
     switch (f.type) {
-    case paradox::Alpha: return schema::FieldType::Alpha;
-    case paradox::Short: return schema::FieldType::Short;
-    case paradox::Long: return schema::FieldType::Long;
-    case paradox::AutoInc: return schema::FieldType::AutoInc;
-    case paradox::Logical: return schema::FieldType::Logical;
-    case paradox::Date: return schema::FieldType::Date;
-    case paradox::Time: return schema::FieldType::Time;
-    default: return schema::FieldType::Number;
+    case paradox::Alpha:
+        return schema::FieldType::Alpha;
+    case paradox::Short:
+        return schema::FieldType::Short;
+    case paradox::Long:
+        return schema::FieldType::Long;
+    case paradox::AutoInc:
+        return schema::FieldType::AutoInc;
+    case paradox::Logical:
+        return schema::FieldType::Logical;
+    case paradox::Date:
+        return schema::FieldType::Date;
+    case paradox::Time:
+        return schema::FieldType::Time;
+    default:
+        return schema::FieldType::Number;
     }
 }
 
@@ -140,15 +151,23 @@ struct Statement {
 
 void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::UnknownType: sqlite3_bind_null(statement, index); break;
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(statement, index);
+        break;
     case QMetaType::QString: {
         const QString text = value.toString();
         sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
         break;
     }
-    case QMetaType::Int: sqlite3_bind_int(statement, index, value.toInt()); break;
-    case QMetaType::Bool: sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0); break;
-    case QMetaType::Double: sqlite3_bind_double(statement, index, value.toDouble()); break;
+    case QMetaType::Int:
+        sqlite3_bind_int(statement, index, value.toInt());
+        break;
+    case QMetaType::Bool:
+        sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        break;
     case QMetaType::QDate: {
         const QByteArray text = value.toDate().toString(Qt::ISODate).toLatin1();
         sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -159,19 +178,21 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
         sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }
-    default: sqlite3_bind_null(statement, index); break;
+    default:
+        sqlite3_bind_null(statement, index);
+        break;
     }
 }
 
 // Everything the import has to know about one table while it runs.
 struct Job {
     const schema::Table* current = nullptr;
-    QString path; // the file; empty when there is none
-    qsizetype line = -1; // its line of the report
-    schema::Table created; // the layout the table is created with in the new store
-    QStringList indexes;   // created once the rows are in
-    std::vector<int> columns;     // the file's field of each field filled
-    std::vector<bool> passwords;  // which of them hold a password
+    QString path;                // the file; empty when there is none
+    qsizetype line = -1;         // its line of the report
+    schema::Table created;       // the layout the table is created with in the new store
+    QStringList indexes;         // created once the rows are in
+    std::vector<int> columns;    // the file's field of each field filled
+    std::vector<bool> passwords; // which of them hold a password
     bool recreatedEmpty = false; // the chain recreates it without its rows
 };
 
@@ -217,7 +238,8 @@ private:
                                 .arg(QDir::toNativeSeparators(m_folder)));
         for (const char* name : {"main", "work"})
             if (entryIgnoringCase(m_data, name, QDir::Dirs).isEmpty())
-                throw UserError(QStringLiteral("В папке «%1» нет папки %2.").arg(QDir::toNativeSeparators(m_data), name));
+                throw UserError(
+                    QStringLiteral("В папке «%1» нет папки %2.").arg(QDir::toNativeSeparators(m_data), name));
         m_report.level = legacyLevel(m_folder, m_report);
     }
 
@@ -242,7 +264,8 @@ private:
             // The new store is thrown away on any failure, so it is filled without
             // waiting for the disk; it is made durable before it takes its place.
             for (Alias alias : schema::allAliases())
-                storage.exec(QString("PRAGMA %1.synchronous = OFF").arg(schema::quoted(schema::schemaName(alias))));
+                storage.exec(
+                    QString("PRAGMA %1.synchronous = OFF").arg(schema::quoted(schema::schemaName(alias))));
             planJobs();
             load(storage);
             upgrade(storage);
@@ -272,7 +295,8 @@ private:
             }
             Job job;
             job.current = &table;
-            job.path = folder.isEmpty() ? QString() : entryIgnoringCase(folder, table.name + ".db", QDir::Files);
+            job.path =
+                folder.isEmpty() ? QString() : entryIgnoringCase(folder, table.name + ".db", QDir::Files);
             if (job.path.isEmpty()) {
                 line.notes << QStringLiteral("файла таблицы нет: таблица создана пустой");
                 m_report.tables << line;
@@ -291,7 +315,8 @@ private:
                 continue;
             }
             for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
-                if (f.suffix().compare("db", Qt::CaseInsensitive) == 0 && !known.contains(f.absoluteFilePath()))
+                if (f.suffix().compare("db", Qt::CaseInsensitive) == 0 &&
+                    !known.contains(f.absoluteFilePath()))
                     m_report.notes << QStringLiteral("%1/%2: таблица не из этой программы, пропущена.")
                                           .arg(name, f.fileName());
         }
@@ -315,7 +340,8 @@ private:
             totalBytes += QFileInfo(job.path).size();
         Storage::Transaction transaction(storage);
         for (Job& job : m_jobs) {
-            step(QStringLiteral("Перенос таблицы %1").arg(report(job).file), int(70 * doneBytes / qMax<qint64>(1, totalBytes)));
+            step(QStringLiteral("Перенос таблицы %1").arg(report(job).file),
+                 int(70 * doneBytes / qMax<qint64>(1, totalBytes)));
             try {
                 loadTable(storage, job);
             } catch (const UserError& e) {
@@ -327,7 +353,8 @@ private:
         addRightsRules(storage);
         // The chain starts from the level of the old installation.
         for (Alias alias : schema::allAliases())
-            storage.exec(QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
+            storage.exec(
+                QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
         transaction.commit();
     }
 
@@ -379,7 +406,8 @@ private:
                 for (size_t k = 0; k < job.columns.size(); ++k) {
                     const QVariant& value = row[job.columns[k]];
                     if (job.passwords[k] && !value.isNull())
-                        bind(insert.statement, int(k) + 1, passwords::storedForm(value.toString(), m_adminHash));
+                        bind(insert.statement, int(k) + 1,
+                             passwords::storedForm(value.toString(), m_adminHash));
                     else
                         bind(insert.statement, int(k) + 1, value);
                 }
@@ -407,9 +435,10 @@ private:
                              "VALUES (?, ?, ?, ?, ?)",
                              {code, rule.base, rule.table, rule.read ? 1 : 0, rule.write ? 1 : 0});
         if (!codes.isEmpty())
-            m_report.notes << QStringLiteral("Права, кроме администраторских, получили доступ повседневной работы: "
-                                             "справочники и тарифы для чтения, клиенты, списки, отправления и "
-                                             "реестр для изменения (User_rights).");
+            m_report.notes << QStringLiteral(
+                "Права, кроме администраторских, получили доступ повседневной работы: "
+                "справочники и тарифы для чтения, клиенты, списки, отправления и "
+                "реестр для изменения (User_rights).");
     }
 
     void upgrade(Storage& storage) {
@@ -432,11 +461,13 @@ private:
         for (const schema::Table& table : schema::allTables())
             problems << storage.checkLayout(table, true);
         for (Job& job : m_jobs) {
-            report(job).stored = storage.scalar("SELECT count(*) FROM " + job.current->qualifiedName()).toLongLong();
+            report(job).stored =
+                storage.scalar("SELECT count(*) FROM " + job.current->qualifiedName()).toLongLong();
             const qint64 expected = job.recreatedEmpty ? 0 : report(job).read;
             if (job.recreatedEmpty && report(job).read > 0)
-                report(job).notes << QStringLiteral("промежуточная таблица: обновление до уровня 7 создаёт её "
-                                                    "заново, без строк");
+                report(job).notes << QStringLiteral(
+                    "промежуточная таблица: обновление до уровня 7 создаёт её "
+                    "заново, без строк");
             if (report(job).stored != expected)
                 problems << QStringLiteral("%1: прочитано строк %2, сохранено %3.")
                                 .arg(report(job).table)
@@ -451,7 +482,8 @@ private:
                     problems << schema::schemaName(alias) + ": " + q.value(0).toString();
         }
         if (!problems.isEmpty())
-            throw UserError(QStringLiteral("новая база данных не прошла проверку: %1").arg(problems.join(' ')));
+            throw UserError(
+                QStringLiteral("новая база данных не прошла проверку: %1").arg(problems.join(' ')));
     }
 
     void writeReportFile() {
@@ -480,7 +512,8 @@ private:
             }
             if (info.fileName().contains(".sqlite") || QFileInfo::exists(to))
                 continue;
-            if (::link(QFile::encodeName(info.filePath()).constData(), QFile::encodeName(to).constData()) != 0 &&
+            if (::link(QFile::encodeName(info.filePath()).constData(), QFile::encodeName(to).constData()) !=
+                    0 &&
                 !QFile::copy(info.filePath(), to))
                 throw UserError(QStringLiteral("Не удалось перенести файл «%1».").arg(info.filePath()));
         }
@@ -502,13 +535,15 @@ private:
         const QString parent = QFileInfo(m_target).absolutePath();
         if (!QFileInfo::exists(m_target)) {
             if (!QDir().rename(m_staging, m_target))
-                throw UserError(QStringLiteral("Не удалось переименовать «%1» в «%2».").arg(m_staging, m_target));
+                throw UserError(
+                    QStringLiteral("Не удалось переименовать «%1» в «%2».").arg(m_staging, m_target));
             syncFolder(parent);
             return;
         }
         carryOtherFiles();
         syncFolder(m_staging);
-        const QString kept = m_target + ".before-import-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+        const QString kept =
+            m_target + ".before-import-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
         const QByteArray staging = QFile::encodeName(m_staging), target = QFile::encodeName(m_target);
         if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
             syncFolder(parent);
@@ -516,9 +551,11 @@ private:
         } else if (errno == EINVAL || errno == ENOSYS) {
             // A file system without the exchange: two renames, the old folder first.
             if (!QDir().rename(m_target, kept) || !QDir().rename(m_staging, m_target))
-                throw UserError(QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
+                throw UserError(
+                    QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
         } else {
-            throw UserError(QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
+            throw UserError(
+                QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
         }
         syncFolder(parent);
         m_report.notes << QStringLiteral("Прежние таблицы папки данных сохранены в «%1».")
@@ -551,8 +588,8 @@ QString Report::text() const {
     return text;
 }
 
-Report importLegacy(const QString& legacyFolder, const QString& targetDataPath, const QString& adminPasswordHash,
-                    const Progress& progress) {
+Report importLegacy(const QString& legacyFolder, const QString& targetDataPath,
+                    const QString& adminPasswordHash, const Progress& progress) {
     Importer importer(legacyFolder, targetDataPath, adminPasswordHash, progress);
     try {
         return importer.run();

@@ -43,7 +43,7 @@ using Progress = std::function<void(const QString& stage, int percent)>;
 // other files of the target (archives, registries, reports) stay. On any failure a
 // UserError says why, with the report, and the target is as it was. No connection
 // may be open on the target's stores.
-Report importLegacy(const QString& legacyFolder, const QString& targetDataPath, const QString& adminPasswordHash,
-                    const Progress& progress = {});
+Report importLegacy(const QString& legacyFolder, const QString& targetDataPath,
+                    const QString& adminPasswordHash, const Progress& progress = {});
 
 } // namespace legacy_import

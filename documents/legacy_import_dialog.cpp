@@ -21,9 +21,10 @@ bool importLegacy(QWidget* parent, Storage& storage, Messenger& messenger, const
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return false;
     const QString folder = chooser.selectedFiles().first();
-    if (!messenger.warningOkNo(parent, QStringLiteral("Все таблицы папки данных, и пользователи тоже, будут заменены "
-                                                      "таблицами прежней программы из «%1». Продолжить?")
-                                           .arg(QDir::toNativeSeparators(folder))))
+    if (!messenger.warningOkNo(parent,
+                               QStringLiteral("Все таблицы папки данных, и пользователи тоже, будут заменены "
+                                              "таблицами прежней программы из «%1». Продолжить?")
+                                   .arg(QDir::toNativeSeparators(folder))))
         return false;
 
     QProgressDialog progress(parent);
@@ -42,8 +43,8 @@ bool importLegacy(QWidget* parent, Storage& storage, Messenger& messenger, const
     legacy_import::Report report;
     bool imported = false;
     // The stores are replaced as files: the connection lets go of them first.
-    for (schema::Alias alias : {schema::Alias::Out, schema::Alias::Tarify, schema::Alias::Dept, schema::Alias::Spo,
-                                schema::Alias::User})
+    for (schema::Alias alias : {schema::Alias::Out, schema::Alias::Tarify, schema::Alias::Dept,
+                                schema::Alias::Spo, schema::Alias::User})
         storage.DataBaseClose(alias);
     guarded(messenger, parent, [&] {
         report = legacy_import::importLegacy(folder, dataPath, adminPasswordHash, show);

@@ -1,7 +1,7 @@
 #include "documents/registry_export.h"
 
-#include "core/codes.h"
 #include "core/codec.h"
+#include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/schema.h"

@@ -14,7 +14,8 @@ constexpr zip_uint32_t kCompressionLevel = 1;
 
 } // namespace
 
-QByteArray zipArchive(const QString& path, const QStringList& names, const QHash<QString, QByteArray>& contents) {
+QByteArray zipArchive(const QString& path, const QStringList& names,
+                      const QHash<QString, QByteArray>& contents) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* backing = zip_source_buffer_create(nullptr, 0, 0, &error);

@@ -1,13 +1,12 @@
 #include "lists/client_list.h"
 
-#include "lists/item_entry.h"
-
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/file_lock.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
+#include "lists/item_entry.h"
 #include "lists/list_messages.h"
 
 #include <QDir>

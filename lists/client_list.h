@@ -47,7 +47,6 @@ GridQuery KlientQuery(int direction, ClientOrder order, bool showAccount);
 // The staged items, in the order they were chosen; the row identity is the staging row.
 GridQuery chosenClientsQuery();
 
-
 // One list creation from the client base. The staging table belongs to one list
 // creation at a time, across the windows of this program and other programs on the
 // same data folder: a lock on a file beside the work database is held for the

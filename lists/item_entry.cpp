@@ -1,16 +1,16 @@
 #include "lists/item_entry.h"
 
-#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/item_record.h"
+#include "lists/list_messages.h"
 #include "reference/clients.h"
 #include "tariffs/pricing_tables.h"
-#include "core/number_text.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -91,14 +91,18 @@ double weightLimit(const PricingTables& tables) {
 
 QString fieldCaption(ItemNumberField field) {
     switch (field) {
-    case ItemNumberField::Weight: return list_messages::kWeightCaption;
-    case ItemNumberField::DeclaredValue: return list_messages::kDeclaredValueCaption;
-    case ItemNumberField::CashOnDelivery: return list_messages::kCashOnDeliveryCaption;
+    case ItemNumberField::Weight:
+        return list_messages::kWeightCaption;
+    case ItemNumberField::DeclaredValue:
+        return list_messages::kDeclaredValueCaption;
+    case ItemNumberField::CashOnDelivery:
+        return list_messages::kCashOnDeliveryCaption;
     }
     return {};
 }
 
-std::optional<double> enteredNumber(const QString& text, ItemNumberField field, const ItemNumberLimits& limits) {
+std::optional<double> enteredNumber(const QString& text, ItemNumberField field,
+                                    const ItemNumberLimits& limits) {
     const QString caption = fieldCaption(field);
     const std::optional<double> value = enteredNumber(text, caption);
     if (!value)
@@ -132,8 +136,9 @@ void checkDeclaredValue(std::optional<double> declaredValue, std::optional<doubl
 
 void clearAddress(ItemRecord& record) {
     for (ItemRecord::Text field :
-         {&ItemRecord::To_str, &ItemRecord::Ind, &ItemRecord::Ind_name, &ItemRecord::Obl_to, &ItemRecord::Raion_to,
-          &ItemRecord::K_to, &ItemRecord::Dom_to, &ItemRecord::Kv_to, &ItemRecord::Ul_to, &ItemRecord::Gor_to})
+         {&ItemRecord::To_str, &ItemRecord::Ind, &ItemRecord::Ind_name, &ItemRecord::Obl_to,
+          &ItemRecord::Raion_to, &ItemRecord::K_to, &ItemRecord::Dom_to, &ItemRecord::Kv_to,
+          &ItemRecord::Ul_to, &ItemRecord::Gor_to})
         record.*field = QString();
 }
 

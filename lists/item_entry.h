@@ -42,8 +42,8 @@ QList<LookupEntry> specialMarks(Storage& storage);
 std::optional<double> enteredNumber(const QString& text, const QString& what);
 
 // The number fields of an item and how large each may be. Every entry window reads its weight, declared value
-// and cash on delivery through enteredNumber(text, field, limits), so the same bounds hold wherever an item is
-// typed, when a field is left and again when the item is saved.
+// and cash on delivery through enteredNumber(text, field, limits), so the same bounds hold wherever an item
+// is typed, when a field is left and again when the item is saved.
 enum class ItemNumberField { Weight, DeclaredValue, CashOnDelivery };
 
 // No item weighs more than this, in the unit of its tariff (grams), whatever its tariffs allow.
@@ -67,7 +67,8 @@ QString fieldCaption(ItemNumberField field);
 
 // enteredNumber for one of the item's number fields, with its bound: a larger value is a UserError that names
 // the field and the bound.
-std::optional<double> enteredNumber(const QString& text, ItemNumberField field, const ItemNumberLimits& limits);
+std::optional<double> enteredNumber(const QString& text, ItemNumberField field,
+                                    const ItemNumberLimits& limits);
 
 // The declared value is never below the cash-on-delivery amount. The text the declared-value field takes
 // when the cash-on-delivery field changes: "0" in a list of cash on delivery without declared value

@@ -1,19 +1,19 @@
 #include "lists/item_entry_window.h"
-#include "reference/reference_messages.h"
 
-#include "lists/list_messages.h"
-#include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "lists/item_save.h"
+#include "lists/list_messages.h"
 #include "reference/client_card.h"
-#include "widgets/entry_fields.h"
+#include "reference/reference_messages.h"
 #include "tariffs/postage.h"
+#include "widgets/entry_fields.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 
 // The kind of item that is priced only by the list recalculation.
 // The notice that may carry a special mark.
@@ -182,7 +181,8 @@ void TForm7::buildControls() {
     auto* categoryGroup = group("categoryGroup", "Категория ПО", m_category);
     auto* noticeGroup = group("noticeGroup", "Уведомление", m_notice);
     m_weightGroup = group("weightGroup", "Вес ПО", m_weight, m_weightUnit);
-    m_cashOnDeliveryGroup = group("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
+    m_cashOnDeliveryGroup =
+        group("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
     m_declaredValueGroup = group("declaredValueGroup", list_messages::kDeclaredValueCaption, m_declaredValue);
     m_marksGroup = group("specialMarksGroup", "Особые отметки", m_marks);
     auto* postageGroup = group("postageGroup", "Стоимость ПО", m_postage);
@@ -240,13 +240,13 @@ void TForm7::buildControls() {
     connect(m_category, &QComboBox::activated, this, &TForm7::categoryChosen);
     connect(m_notice, &QComboBox::activated, this, &TForm7::noticeChosen);
     onExit(m_notice, ExitTiming::AtOnce, [this] { noticeChosen(); });
-    connect(m_marks, &QComboBox::activated, this,
-            [this] { m_record.Pravit = chosenKey(m_marks); });
+    connect(m_marks, &QComboBox::activated, this, [this] { m_record.Pravit = chosenKey(m_marks); });
     connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm7::cashOnDeliveryChanged);
     onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
-    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {{m_weight, ItemNumberField::Weight},
-                                                              {m_cashOnDelivery, ItemNumberField::CashOnDelivery},
-                                                              {m_declaredValue, ItemNumberField::DeclaredValue}};
+    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {
+        {m_weight, ItemNumberField::Weight},
+        {m_cashOnDelivery, ItemNumberField::CashOnDelivery},
+        {m_declaredValue, ItemNumberField::DeclaredValue}};
     for (const auto& [field, what] : numbers)
         onExit(field, ExitTiming::Settled, [this, field, what] {
             std::optional<double> value;
@@ -280,9 +280,7 @@ void TForm7::prepare(const ItemRecord& record, const ListHeader& list, const QSt
     m_list = list;
     m_storedAny = false;
     m_next->setEnabled(record.isNew());
-    guarded(m_messenger, this, [&] {
-        loadChoices();
-    });
+    guarded(m_messenger, this, [&] { loadChoices(); });
     loadItem(record);
 }
 
@@ -519,18 +517,18 @@ bool TForm7::ControlFIO() {
                                   : m_lastLookup;
     std::optional<ClientRecord> found;
     if (!guarded(m_messenger, this, [&] {
-        switch (names.size()) {
-        case 1:
-            found = client(m_lookup.surname(names[0]));
-            break;
-        case 2:
-            found = client(m_lookup.firstName(names[0], names[1]));
-            break;
-        default:
-            found = client(m_lookup.patronymic(names[0], names[1], names[2]));
-            break;
-        }
-    }))
+            switch (names.size()) {
+            case 1:
+                found = client(m_lookup.surname(names[0]));
+                break;
+            case 2:
+                found = client(m_lookup.firstName(names[0], names[1]));
+                break;
+            default:
+                found = client(m_lookup.patronymic(names[0], names[1], names[2]));
+                break;
+            }
+        }))
         return false;
     if (found) {
         addresseeFound(*found);
@@ -708,8 +706,9 @@ PriceInputs TForm7::priceInputs() const {
     const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
     const QString cashOnDelivery = m_cashOnDelivery->text().trimmed();
     return {.item = currentItem(),
-            .cashOnDelivery = cashOnDelivery.isEmpty() ? std::nullopt
-                                                       : std::optional<double>(SafeStrToFloat(cashOnDelivery)),
+            .cashOnDelivery = cashOnDelivery.isEmpty()
+                                  ? std::nullopt
+                                  : std::optional<double>(SafeStrToFloat(cashOnDelivery)),
             .Pravit = marked ? chosenKey(m_marks) : 0,
             .senderKind = m_session.senderKind};
 }
@@ -736,8 +735,8 @@ QStringList TForm7::entries() const {
 
 void TForm7::keyPressEvent(QKeyEvent* event) {
     // Escape drops the item on the window: entries not saved yet are dropped only when the operator says so.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && entries() != m_entriesShown &&
-        !m_messenger.questionYesNo(this, list_messages::kDropItemQuestion)) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        entries() != m_entriesShown && !m_messenger.questionYesNo(this, list_messages::kDropItemQuestion)) {
         event->accept();
         return;
     }
@@ -791,7 +790,8 @@ bool TForm7::price() {
     } catch (const UserError& e) {
         // The pricing's own reason: the weight, the category, the sender or the tariffs. Only where no weight
         // was given is the weight asked for.
-        refuse(weight.value_or(0) > 0 ? e.message() : list_messages::kWeightMissing + "\n" + e.message(), m_weight);
+        refuse(weight.value_or(0) > 0 ? e.message() : list_messages::kWeightMissing + "\n" + e.message(),
+               m_weight);
         return false;
     }
     m_priceStamp.stamp(inputs);
@@ -823,7 +823,8 @@ bool TForm7::save() {
     item.Mas = weight;
     item.Np = cashOnDelivery;
     item.Cena = declaredValue.value_or(0);
-    const ClientBaseEntry entry{.Pravit = priceInputs().Pravit, .vip = m_vip->isChecked(), .client = m_client};
+    const ClientBaseEntry entry{
+        .Pravit = priceInputs().Pravit, .vip = m_vip->isChecked(), .client = m_client};
     QString warning;
     if (!guarded(m_messenger, this, [&] { NextSpo(m_storage, m_session, m_list, item, entry, &warning); }))
         return false;
@@ -843,11 +844,11 @@ void TForm7::saveAndNext() {
     if (!save())
         return;
     if (!guarded(m_messenger, this, [&] {
-        ItemRecord next = newItemRecord(m_storage, m_session, m_list);
-        next.Otpr = codes::kSimpleCategory;
-        next.Uved = codes::kNoNotice;
-        loadItem(next);
-    }))
+            ItemRecord next = newItemRecord(m_storage, m_session, m_list);
+            next.Otpr = codes::kSimpleCategory;
+            next.Uved = codes::kNoNotice;
+            loadItem(next);
+        }))
         return;
     (m_account->isEnabled() ? m_account : m_surname)->setFocus();
 }

@@ -2,8 +2,8 @@
 
 #include "lists/item_entry.h"
 #include "lists/item_record.h"
-#include "lists/price_stamp.h"
 #include "lists/list_commands.h"
+#include "lists/price_stamp.h"
 #include "reference/client_lookup.h"
 #include "reference/clients.h"
 #include "tariffs/pricing_tables.h"
@@ -107,8 +107,8 @@ private:
     ItemRecord m_record;
     PricingTables m_tables; // of the list, read when the window opens
     EntryFlags m_flags;
-    ItemNumberLimits m_limits; // of the list, set when the window opens
-    PriceStamp m_priceStamp;   // the inputs the price shown was computed from
+    ItemNumberLimits m_limits;  // of the list, set when the window opens
+    PriceStamp m_priceStamp;    // the inputs the price shown was computed from
     QStringList m_entriesShown; // what the item's fields showed when it was put on the window
     bool m_storedAny = false;
     int m_itemSerial = 0;    // counts the items put on the window

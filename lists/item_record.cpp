@@ -1,10 +1,10 @@
 #include "lists/item_record.h"
 
-#include "lists/list_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/list_commands.h"
+#include "lists/list_messages.h"
 #include "reference/clients.h"
 #include "tariffs/pricing_tables.h"
 
@@ -30,8 +30,7 @@ void read(std::optional<QString>& field, const QVariant& value) {
     field = value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
 }
 
-template <class T>
-QVariant valueOf(const std::optional<T>& field) {
+template <class T> QVariant valueOf(const std::optional<T>& field) {
     return field ? QVariant(*field) : QVariant();
 }
 
@@ -39,7 +38,8 @@ QVariant valueOf(const std::optional<T>& field) {
 
 QVariantMap ItemRecord::values() const {
     QVariantMap all{{"I_nom", isNew() ? QVariant() : QVariant(I_nom)}};
-    forEachItemField(*this, [&all](const char* name, const auto& field) { all.insert(name, valueOf(field)); });
+    forEachItemField(*this,
+                     [&all](const char* name, const auto& field) { all.insert(name, valueOf(field)); });
     return all;
 }
 

@@ -44,8 +44,7 @@ struct ItemRecord {
 
 // Calls visit(name, field) for every field of the items table but I_nom, in the
 // table's order: the one place that names the item's columns.
-template <class Record, class Visit>
-void forEachItemField(Record& r, Visit&& visit) {
+template <class Record, class Visit> void forEachItemField(Record& r, Visit&& visit) {
     visit("Nom", r.Nom);
     visit("F_to", r.F_to);
     visit("I_to", r.I_to);

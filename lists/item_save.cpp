@@ -28,9 +28,7 @@ void completeFromClientBase(ItemRecord& item, const ClientBaseEntry& entry) {
         item.Uved = codes::kVipNotice;
 }
 
-template <class... Handlers> struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
 
 void completeFromTypedAddress(ItemRecord& item, const TypedAddressEntry& entry) {
     item.N_tpo = entry.countryRow ? entry.countryRow->Group : 0;

@@ -21,11 +21,11 @@ struct ClientBaseEntry {
 
 // What the item entry window with a typed address adds to an item when it saves it.
 struct TypedAddressEntry {
-    int Pravit = 0;       // the special mark chosen; 0 when the marks are off or none is shown
-    bool vip = false;     // "VIP" is ticked: the item goes with the VIP notice
-    QString settlement;   // the settlement field's text (Gor_to)
-    QString country;      // the country field's text (To_str)
-    QString Tip_N;        // the type of the settlement chosen from the postcode index; empty when none
+    int Pravit = 0;     // the special mark chosen; 0 when the marks are off or none is shown
+    bool vip = false;   // "VIP" is ticked: the item goes with the VIP notice
+    QString settlement; // the settlement field's text (Gor_to)
+    QString country;    // the country field's text (To_str)
+    QString Tip_N;      // the type of the settlement chosen from the postcode index; empty when none
     // The destination abroad, whose code and group the item takes; none within the country, where the
     // item goes with the home country's code and no group.
     std::optional<CountryRow> countryRow;

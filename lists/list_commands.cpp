@@ -1,10 +1,10 @@
 #include "lists/list_commands.h"
 
-#include "lists/list_messages.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
+#include "lists/list_messages.h"
 
 #include <QSqlQuery>
 

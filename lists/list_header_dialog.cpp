@@ -1,14 +1,14 @@
 #include "lists/list_header_dialog.h"
 
+#include "core/codes.h"
+#include "core/common.h"
+#include "core/errors.h"
+#include "core/session.h"
 #include "lists/client_list.h"
 #include "lists/client_list_window.h"
 #include "lists/list_messages.h"
 #include "widgets/handler_guard.h"
-#include "core/codes.h"
-#include "core/common.h"
-#include "core/errors.h"
 #include "widgets/messenger.h"
-#include "core/session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -215,7 +215,8 @@ bool TForm6::stampsAllowed() const {
 
 bool TForm6::foreignExpress() const {
     int direction = chosenDirection();
-    return chosenKind() == codes::kExpressKind && (direction == codes::kCis || direction == codes::kFarAbroad);
+    return chosenKind() == codes::kExpressKind &&
+           (direction == codes::kCis || direction == codes::kFarAbroad);
 }
 
 void TForm6::allowClientList(bool allowed) {
@@ -343,9 +344,11 @@ void TForm6::BitBtn1Click() {
         return;
     // A number is given to one list only, whoever's taxpayer number the lists carry.
     const QString number = m_number->text().trimmed();
-    const bool renumbered = m_session.ListMode != codes::kEditing || SafeStrToInt(number) != m_session.OldList;
+    const bool renumbered =
+        m_session.ListMode != codes::kEditing || SafeStrToInt(number) != m_session.OldList;
     bool taken = false;
-    if (!guarded(m_messenger, this, [&] { taken = renumbered && listExists(m_storage, SafeStrToInt(number)); }))
+    if (!guarded(m_messenger, this,
+                 [&] { taken = renumbered && listExists(m_storage, SafeStrToInt(number)); }))
         return;
     if (taken) {
         refuse(list_messages::numberTaken(number), m_number);

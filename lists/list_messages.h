@@ -18,7 +18,8 @@ inline QString numberTaken(const QString& number) {
 inline const QString kNothingToEdit = "У Вас нечего редактировать!!!";
 inline const QString kDeleteItemsQuestion =
     "Сейчас будет произведено удаление всех записей списка!!!\r\tВы подтверждаете удаление?!";
-inline const QString kDeleteListQuestion = "Сейчас будет произведено удаление списка!!!\r\tВы подтверждаете удаление?!";
+inline const QString kDeleteListQuestion =
+    "Сейчас будет произведено удаление списка!!!\r\tВы подтверждаете удаление?!";
 inline const QString kListGone = "Список не найден: возможно, он уже удален.";
 inline const QString kListHasItems = "В списке есть отправления: сначала удалите их.";
 inline const QString kItemGone = "Отправление не найдено: возможно, оно уже удалено.";
@@ -33,13 +34,16 @@ inline const QString kWeightCaption = "Вес ПО";
 inline const QString kCashOnDeliveryCaption = "Наложеный платеж";
 inline const QString kDeclaredValueCaption = "Ценность руб.";
 inline QString notANumber(const QString& field, const QString& typed) {
-    return QStringLiteral("В поле «%1» должно быть неотрицательное число, например 12,5. Введено: %2").arg(field, typed);
+    return QStringLiteral("В поле «%1» должно быть неотрицательное число, например 12,5. Введено: %2")
+        .arg(field, typed);
 }
 inline QString weightTooLarge(const QString& field, const QString& limit) {
-    return QStringLiteral("В поле «%1» слишком большое значение: вес не может быть больше %2.").arg(field, limit);
+    return QStringLiteral("В поле «%1» слишком большое значение: вес не может быть больше %2.")
+        .arg(field, limit);
 }
 inline QString amountTooLarge(const QString& field, const QString& limit) {
-    return QStringLiteral("В поле «%1» слишком большое значение: сумма должна быть меньше %2 руб.").arg(field, limit);
+    return QStringLiteral("В поле «%1» слишком большое значение: сумма должна быть меньше %2 руб.")
+        .arg(field, limit);
 }
 inline QString valueBelowCashOnDelivery(const QString& value, const QString& cashOnDelivery) {
     return QStringLiteral("Объявленная ценность (%1) не может быть меньше суммы наложенного платежа (%2)!!!")
@@ -50,7 +54,8 @@ inline const QString kDropItemQuestion = "Отправление не сохра
 // The item entry window with a typed address.
 inline const QString kOnlyForTariffCheck = "Только для контроля загруженных тарифов!!!";
 inline const QString kCountryMissing = "Выберите страну назначения из списка!!!";
-inline QString addAddresseeQuestion(const QString& surname, const QString& firstName, const QString& patronymic) {
+inline QString addAddresseeQuestion(const QString& surname, const QString& firstName,
+                                    const QString& patronymic) {
     return "У Вас отсутствует клиент " + surname + " " + firstName + " " + patronymic + "!" + "\r" +
            "      Добавить в базу?";
 }

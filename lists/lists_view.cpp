@@ -1,22 +1,19 @@
 #include "lists/lists_view.h"
 
-#include "lists/list_messages.h"
-#include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/item_entry_window.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
 #include "lists/list_header_dialog.h"
+#include "lists/list_messages.h"
 #include "lists/typed_item_window.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ListViewCommands::ListViewCommands(Storage& storage, Session& session, Messenger& messenger, QWidget* window)
     : QObject(window), m_storage(storage), m_session(session), m_messenger(messenger), m_window(window) {}

@@ -57,4 +57,3 @@ std::optional<CountryRow> directionCountry(Storage& storage, const QString& text
         return hit;
     return std::nullopt;
 }
-

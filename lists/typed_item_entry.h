@@ -45,4 +45,3 @@ QString settlementType(Storage& storage, const QString& soato);
 // The country of a direction whose name is exactly text, ignoring case; none when the direction has no
 // such country.
 std::optional<CountryRow> directionCountry(Storage& storage, const QString& text, int direction);
-

@@ -230,9 +230,10 @@ void TForm8::buildControls() {
     connect(m_country, &QLineEdit::textEdited, this, &TForm8::priceOutdated);
     connect(m_country, &LookupEdit::chosen, this, &TForm8::priceOutdated);
 
-    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {{m_weight, ItemNumberField::Weight},
-                                                              {m_declaredValue, ItemNumberField::DeclaredValue},
-                                                              {m_cashOnDelivery, ItemNumberField::CashOnDelivery}};
+    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {
+        {m_weight, ItemNumberField::Weight},
+        {m_declaredValue, ItemNumberField::DeclaredValue},
+        {m_cashOnDelivery, ItemNumberField::CashOnDelivery}};
     for (const auto& [field, what] : numbers)
         onExit(field, ExitTiming::Settled, [this, field, what] {
             std::optional<double> value;
@@ -554,7 +555,8 @@ bool TForm8::checkPhone() {
 bool TForm8::readNumber(QLineEdit* field, ItemNumberField what, std::optional<double>& value) {
     try {
         // The weight's bound is the public tariff's of the list's kind, the one this window prices by.
-        const ItemNumberLimits limits{weightLimit(loadPricingTables(m_storage, m_list.Pr, m_list.N_po, false))};
+        const ItemNumberLimits limits{
+            weightLimit(loadPricingTables(m_storage, m_list.Pr, m_list.N_po, false))};
         value = enteredNumber(field->text(), what, limits);
         return true;
     } catch (const UserError& e) {

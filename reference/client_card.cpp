@@ -1,14 +1,14 @@
 #include "reference/client_card.h"
 
-#include "reference/reference_messages.h"
-#include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "reference/reference_messages.h"
 #include "widgets/entry_fields.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -200,9 +200,7 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::FormActivate() {
-    guarded(m_messenger, this, [&] {
-        setCountryRows(m_session.KlientEdit ? QString() : m_countryFilter);
-    });
+    guarded(m_messenger, this, [&] { setCountryRows(m_session.KlientEdit ? QString() : m_countryFilter); });
     m_surname->setFocus();
     if (m_session.AutoL_sh == codes::kOn && m_cursorClient >= 0)
         m_id->setText(QString::number(m_cursorClient));
@@ -333,8 +331,8 @@ bool TForm2::KlientPost() {
         return false;
     if (duplicate) {
         m_messenger.information(this, reference_messages::clientExists(m_surname->text().trimmed(),
-                                                                        m_firstName->text().trimmed(),
-                                                                        m_patronymic->text().trimmed()));
+                                                                       m_firstName->text().trimmed(),
+                                                                       m_patronymic->text().trimmed()));
         m_surname->setFocus();
         return false;
     }
@@ -350,9 +348,7 @@ void TForm2::BitBtn2Click() {
 void TForm2::BitBtn1Click() {
     if (!KlientPost())
         return;
-    guarded(m_messenger, this, [&] {
-        ZapForm(m_lastStored);
-    });
+    guarded(m_messenger, this, [&] { ZapForm(m_lastStored); });
     m_surname->clear();
     m_firstName->clear();
     m_patronymic->clear();
@@ -519,9 +515,7 @@ void TForm2::Edit5Exit() {
 }
 
 void TForm2::LEdit2CloseUp(const SettlementRow& settlement) {
-    guarded(m_messenger, this, [&] {
-        m_tipN = m_clients.Tip_N(settlement.Soato);
-    });
+    guarded(m_messenger, this, [&] { m_tipN = m_clients.Tip_N(settlement.Soato); });
 }
 
 void TForm2::Edit13Exit() {

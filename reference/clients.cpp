@@ -1,10 +1,10 @@
 #include "reference/clients.h"
 
-#include "reference/reference_messages.h"
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
+#include "reference/reference_messages.h"
 
 #include <QSqlQuery>
 

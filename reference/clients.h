@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reference/reference_messages.h"
 #include "reference/client_lookup.h"
+#include "reference/reference_messages.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,5 @@
 #include "reference/organisation.h"
 
-#include "reference/reference_messages.h"
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
@@ -8,6 +7,7 @@
 #include "core/session.h"
 #include "core/storage.h"
 #include "reference/clients.h"
+#include "reference/reference_messages.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,13 +1,13 @@
 #include "reference/organisation_card.h"
 
-#include "reference/reference_messages.h"
-#include "widgets/handler_guard.h"
 #include "core/codes.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "core/session.h"
 #include "reference/clients.h"
+#include "reference/reference_messages.h"
 #include "widgets/entry_fields.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -218,9 +218,9 @@ void TForm5::BitBtn1Click() {
         return;
     }
     if (!guarded(m_messenger, this, [&] {
-        m_rowId = m_organisations.store(o, m_rowId);
-        applyOrganisation(o, m_storage, m_session);
-    }))
+            m_rowId = m_organisations.store(o, m_rowId);
+            applyOrganisation(o, m_storage, m_session);
+        }))
         return;
     accept();
 }

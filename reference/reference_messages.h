@@ -11,7 +11,8 @@ inline const QString kClientGone = "Этого клиента уже нет в �
 inline QString clientExists(const QString& surname, const QString& firstName, const QString& patronymic) {
     return "У вас уже внесен клиент " + surname + " " + firstName + " " + patronymic + "!!!";
 }
-inline const QString kDeleteQuestion = "Сейчас будет удалена выделенная запись!\r      Вы подтверждаете УДАЛЕНИЕ!?";
+inline const QString kDeleteQuestion =
+    "Сейчас будет удалена выделенная запись!\r      Вы подтверждаете УДАЛЕНИЕ!?";
 
 // The organisation's checks, in the order the card runs them.
 inline const QString kUnnWrong = "Проверьте правильность ввода УНН организации!!!";

@@ -1,12 +1,12 @@
 #include "reference/reference_view.h"
 
-#include "reference/reference_messages.h"
-#include "widgets/messenger.h"
 #include "core/session.h"
 #include "reference/client_card.h"
 #include "reference/clients.h"
 #include "reference/organisation.h"
 #include "reference/organisation_card.h"
+#include "reference/reference_messages.h"
+#include "widgets/messenger.h"
 
 ReferenceCommands::ReferenceCommands(Storage& storage, Session& session, Messenger& messenger,
                                      QWidget* window)

@@ -1,13 +1,13 @@
 #include "tariffs/contract_tariff.h"
-#include "tariffs/tariff_messages.h"
 
 #include "core/errors.h"
 #include "core/storage.h"
+#include "tariffs/tariff_messages.h"
 
 #include <QSqlQuery>
 
-const std::array<const char*, 8> ContractTariff::kFields = {"P_vponf", "P_vponfb", "P_step", "Insurance",
-                                                            "Delivery", "Glass", "Nds", "P_Parf"};
+const std::array<const char*, 8> ContractTariff::kFields = {"P_vponf",  "P_vponfb", "P_step", "Insurance",
+                                                            "Delivery", "Glass",    "Nds",    "P_Parf"};
 
 namespace {
 
@@ -25,7 +25,8 @@ QString fieldList() {
 ContractTariff loadContractTariff(Storage& storage, int kind) {
     ContractTariff t;
     t.kind = kind;
-    t.kindName = storage.scalar("SELECT Tpo FROM Tarify.T_po WHERE I_po = ? ORDER BY rowid LIMIT 1", {kind}).toString();
+    t.kindName = storage.scalar("SELECT Tpo FROM Tarify.T_po WHERE I_po = ? ORDER BY rowid LIMIT 1", {kind})
+                     .toString();
     QSqlQuery vpo = storage.exec("SELECT M_po, VM_po FROM Tarify.Vpo WHERE Npp_vpo = ?", {kind});
     if (vpo.next()) {
         t.M_po = vpo.value(0).toDouble();
@@ -33,8 +34,8 @@ ContractTariff loadContractTariff(Storage& storage, int kind) {
     }
     if (storage.scalar("SELECT count(*) FROM Tarify.Vpo_d WHERE Npp_vpo = ?", {kind}).toInt() > 1)
         throw UserError(tariff_messages::contractRowsRepeated(kind));
-    QSqlQuery row = storage.exec(QString("SELECT rowid, %1 FROM Tarify.Vpo_d WHERE Npp_vpo = ?").arg(fieldList()),
-                                 {kind});
+    QSqlQuery row = storage.exec(
+        QString("SELECT rowid, %1 FROM Tarify.Vpo_d WHERE Npp_vpo = ?").arg(fieldList()), {kind});
     if (row.next()) {
         t.rowId = row.value(0).toLongLong();
         for (size_t k = 0; k < t.values.size(); ++k)
@@ -44,8 +45,9 @@ ContractTariff loadContractTariff(Storage& storage, int kind) {
         R"(SELECT rowid, Npo, "4L", "6L", "7L", "8L", "9L" FROM Tarify.Ke_ys_d WHERE Po = ? ORDER BY Po, Npo, rowid)",
         {kind});
     while (keys.next())
-        t.flags << ContractTariff::Flags{keys.value(0).toLongLong(), keys.value(1).toInt(), keys.value(2).toBool(),
-                                         keys.value(3).toBool(),     keys.value(4).toBool(), keys.value(5).toBool(),
+        t.flags << ContractTariff::Flags{keys.value(0).toLongLong(), keys.value(1).toInt(),
+                                         keys.value(2).toBool(),     keys.value(3).toBool(),
+                                         keys.value(4).toBool(),     keys.value(5).toBool(),
                                          keys.value(6).toBool()};
     if (t.flags.isEmpty())
         for (int npo = 1; npo <= kDirections; ++npo)
@@ -59,10 +61,11 @@ void saveContractTariff(Storage& storage, const ContractTariff& t) {
     for (double v : t.values)
         values << v;
     if (t.rowId < 0) {
-        storage.exec(QString("INSERT INTO Tarify.Vpo_d (Npp_vpo, M_po, VM_po, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?)")
-                         .arg(fieldList()),
-                     QVariantList{t.kind, t.M_po, t.unit} + values);
+        storage.exec(
+            QString("INSERT INTO Tarify.Vpo_d (Npp_vpo, M_po, VM_po, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)")
+                .arg(fieldList()),
+            QVariantList{t.kind, t.M_po, t.unit} + values);
     } else {
         QStringList sets;
         for (const char* f : ContractTariff::kFields)
@@ -77,8 +80,9 @@ void saveContractTariff(Storage& storage, const ContractTariff& t) {
                          "VALUES (?, ?, 0, ?, ?, ?, ?, ?)",
                          QVariantList{t.kind, f.Npo} + flags);
         else
-            storage.exec(R"(UPDATE Tarify.Ke_ys_d SET "4L" = ?, "6L" = ?, "7L" = ?, "8L" = ?, "9L" = ? WHERE rowid = ?)",
-                         flags + QVariantList{f.rowId});
+            storage.exec(
+                R"(UPDATE Tarify.Ke_ys_d SET "4L" = ?, "6L" = ?, "7L" = ?, "8L" = ?, "9L" = ? WHERE rowid = ?)",
+                flags + QVariantList{f.rowId});
     }
     transaction.commit();
 }

@@ -9,7 +9,8 @@ class Storage;
 // The contract tariff of one item kind: its Vpo_d row and its Ke_ys_d rows.
 struct ContractTariff {
     // The edited fields of Vpo_d, in the order of the window's edit boxes.
-    static const std::array<const char*, 8> kFields; // P_vponf, P_vponfb, P_step, Insurance, Delivery, Glass, Nds, P_Parf
+    static const std::array<const char*, 8>
+        kFields; // P_vponf, P_vponfb, P_step, Insurance, Delivery, Glass, Nds, P_Parf
 
     struct Flags {
         qint64 rowId = -1; // -1: the row is created on saving
@@ -22,7 +23,7 @@ struct ContractTariff {
     double M_po = 0;  // weight step, and its unit, from the public tariff row
     QString unit;
     std::array<double, 8> values{};
-    qint64 rowId = -1; // the Vpo_d row; -1: created on saving
+    qint64 rowId = -1;  // the Vpo_d row; -1: created on saving
     QList<Flags> flags; // in key order; missing directions are added for saving
 };
 

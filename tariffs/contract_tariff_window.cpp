@@ -1,10 +1,10 @@
 #include "tariffs/contract_tariff_window.h"
 
-#include "widgets/handler_guard.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "core/number_text.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -29,9 +29,9 @@ const char* const kPanels[3] = {"Беларусь", "СНГ", "ДЗ"};
 const char* const kChecks[5] = {"Категория ПО", "Вес ПО", "Ценность", "Ценность СПЗ", "Отправитель"};
 const char* const kCheckFields[5] = {"4L", "6L", "7L", "8L", "9L"};
 
-bool ContractTariff::Flags::*const kFlagMembers[5] = {&ContractTariff::Flags::f4L, &ContractTariff::Flags::f6L,
-                                                      &ContractTariff::Flags::f7L, &ContractTariff::Flags::f8L,
-                                                      &ContractTariff::Flags::f9L};
+bool ContractTariff::Flags::*const kFlagMembers[5] = {
+    &ContractTariff::Flags::f4L, &ContractTariff::Flags::f6L, &ContractTariff::Flags::f7L,
+    &ContractTariff::Flags::f8L, &ContractTariff::Flags::f9L};
 
 } // namespace
 
@@ -118,9 +118,7 @@ void TForm19::BitBtn1Click() {
     for (int p = 0; p < 3 && p < edited.flags.size(); ++p)
         for (int c = 0; c < 5; ++c)
             edited.flags[p].*kFlagMembers[c] = m_checks[p][c]->isChecked();
-    if (!guarded(m_messenger, this, [&] {
-        saveContractTariff(m_storage, edited);
-    }))
+    if (!guarded(m_messenger, this, [&] { saveContractTariff(m_storage, edited); }))
         return;
     accept();
 }

@@ -1,11 +1,11 @@
 #include "tariffs/list_recalculation.h"
-#include "tariffs/tariff_messages.h"
 
 #include "core/codes.h"
 #include "core/errors.h"
 #include "core/storage.h"
 #include "lists/list_commands.h"
 #include "tariffs/postage.h"
+#include "tariffs/tariff_messages.h"
 
 #include <QSqlError>
 #include <sqlite3.h>
@@ -190,7 +190,8 @@ RecalculationResult recalculateList(Storage& storage, Session& session, qint64 l
                     if (result.message.isEmpty())
                         result.message = priced.message;
                 } catch (const PricingError& e) {
-                    throw UserError(tariff_messages::recalculationCancelled(itemName(storage, stored), e.message()));
+                    throw UserError(
+                        tariff_messages::recalculationCancelled(itemName(storage, stored), e.message()));
                 }
             }
             if (position != stored.nom || summa != stored.summa)

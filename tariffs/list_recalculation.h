@@ -9,8 +9,8 @@ struct Session;
 
 // What a list recalculation has to tell the user.
 struct RecalculationResult {
-    int items = 0;   // items renumbered
-    QString message; // the list is empty, or its kind of item has no pricing; empty otherwise
+    int items = 0;     // items renumbered
+    QString message;   // the list is empty, or its kind of item has no pricing; empty otherwise
     double amount = 0; // the list's amount afterwards
 };
 

@@ -1,8 +1,8 @@
 #include "tariffs/postage.h"
-#include "tariffs/tariff_messages.h"
 
 #include "core/codes.h"
 #include "core/common.h"
+#include "tariffs/tariff_messages.h"
 
 #include <cmath>
 
@@ -49,8 +49,7 @@ void requireSender(const Session& session) {
 
 void requireWeight(const TariffRow& row, const PricingRequest& request) {
     if (!(row.M_po > 0))
-        throw PricingError(
-            tariff_messages::noWeightStep(request.tables.kind));
+        throw PricingError(tariff_messages::noWeightStep(request.tables.kind));
     if (!(request.item.Mas > 0))
         throw PricingError(tariff_messages::kNoWeight);
 }
@@ -86,7 +85,7 @@ double abroadPrice(const Session& session, const PricingRequest& request) {
     const RangeLookup lookup = rangeLookup(session, request);
     const int column = session.pricing.category;
     return request.tables.direction == codes::kCis ? SngFilter(request.tables.sng, column, lookup)
-                                            : DzFilter(request.tables.dz, column, lookup);
+                                                   : DzFilter(request.tables.dz, column, lookup);
 }
 
 // The amount VAT is charged on: the tariff part rounded to kopecks, or for the
@@ -117,7 +116,8 @@ bool byContract(const PricingRequest& request) {
 double contractPrice(Session& session, const PricingRequest& request) {
     PricingContext& context = session.pricing;
     context.tariffPart = RoundToFraction(100, tariffRow(request).P_vponf);
-    context.vatPart = RoundToFraction(100, VatAmount(codes::kOrganisation, context.tariffPart, context.vatRate));
+    context.vatPart =
+        RoundToFraction(100, VatAmount(codes::kOrganisation, context.tariffPart, context.vatRate));
     return context.tariffPart + context.vatPart;
 }
 

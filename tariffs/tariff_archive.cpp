@@ -1,5 +1,4 @@
 #include "tariffs/tariff_archive.h"
-#include "tariffs/tariff_messages.h"
 
 #include "core/codec.h"
 #include "core/errors.h"
@@ -8,6 +7,7 @@
 #include "core/storage.h"
 #include "documents/file_writing.h"
 #include "documents/zip_archive.h"
+#include "tariffs/tariff_messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,18 +89,28 @@ ArchiveTable convert(const QString& entry, const schema::Table& layout, const pa
         const int type = px.fields[size_t(at)].type;
         bool fits = false;
         switch (f.type) {
-        case FieldType::Alpha: fits = type == paradox::Alpha; break;
+        case FieldType::Alpha:
+            fits = type == paradox::Alpha;
+            break;
         case FieldType::Long:
         case FieldType::AutoInc:
-        case FieldType::Short: fits = type == paradox::Long || type == paradox::Short || type == paradox::AutoInc; break;
+        case FieldType::Short:
+            fits = type == paradox::Long || type == paradox::Short || type == paradox::AutoInc;
+            break;
         case FieldType::Number:
         case FieldType::Decimal:
             fits = type == paradox::Number || type == paradox::Currency || type == paradox::Long ||
                    type == paradox::Short;
             break;
-        case FieldType::Logical: fits = type == paradox::Logical; break;
-        case FieldType::Date: fits = type == paradox::Date; break;
-        case FieldType::Time: fits = type == paradox::Time; break;
+        case FieldType::Logical:
+            fits = type == paradox::Logical;
+            break;
+        case FieldType::Date:
+            fits = type == paradox::Date;
+            break;
+        case FieldType::Time:
+            fits = type == paradox::Time;
+            break;
         }
         if (!fits)
             refuse(entry, tariff_messages::fieldOfOtherType(f.name));
@@ -169,8 +179,8 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    std::unique_ptr<zip_t, ZipCloser> zip(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
-                                                 : nullptr);
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
     if (!zip) {
         const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
@@ -229,7 +239,8 @@ ReadArchive readArchive(const QString& archivePath, const Limits& limits) {
         for (;;) {
             const zip_int64_t n = zip_fread(entry.get(), chunk, sizeof chunk);
             if (n < 0)
-                refuse(name, tariff_messages::fileDamaged(QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
+                refuse(name,
+                       tariff_messages::fileDamaged(QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
             if (n == 0)
                 break;
             table.append(chunk, qsizetype(n));
@@ -290,9 +301,9 @@ QDir previousFolder(const QString& dataPath, bool create) {
 
 const std::vector<TariffFile>& tariffFiles() {
     static const std::vector<TariffFile> files{
-        {"Vpo", "Vpo.DB"},     {"Sng", "Sng.db"},         {"Dz", "Dz.db"},       {"D_Sng", "D_Sng.DB"},
-        {"D_Dz", "D_Dz.db"},   {"T_po", "T_po.db"},       {"Notice", "Notice.db"}, {"Ke_ys", "Ke_ys.db"},
-        {"MARK", "MARK.DB"},   {"Vpo_d", "Vpo_d.db"},     {"Ke_ys_d", "Ke_ys_d.db"}, {"Ecom", "Ecom.db"}};
+        {"Vpo", "Vpo.DB"},   {"Sng", "Sng.db"},     {"Dz", "Dz.db"},           {"D_Sng", "D_Sng.DB"},
+        {"D_Dz", "D_Dz.db"}, {"T_po", "T_po.db"},   {"Notice", "Notice.db"},   {"Ke_ys", "Ke_ys.db"},
+        {"MARK", "MARK.DB"}, {"Vpo_d", "Vpo_d.db"}, {"Ke_ys_d", "Ke_ys_d.db"}, {"Ecom", "Ecom.db"}};
     return files;
 }
 

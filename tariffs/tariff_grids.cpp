@@ -19,7 +19,8 @@ GridQuery detail(const char* table, const QStringList& fields, int kind, const Q
         q.captions << (k < captions.size() && !captions[k].isEmpty() ? captions[k] : f->caption);
         q.types << f->type;
     }
-    q.sql = QString("SELECT %1 FROM %2 WHERE Po = ? ORDER BY rowid").arg(select.join(", "), t.qualifiedName());
+    q.sql =
+        QString("SELECT %1 FROM %2 WHERE Po = ? ORDER BY rowid").arg(select.join(", "), t.qualifiedName());
     q.params = {kind};
     return q;
 }
@@ -35,7 +36,8 @@ GridQuery kinds() {
     GridQuery q;
     QStringList select{"v.rowid", "v.Npp_vpo",
                        "(SELECT p.Tpo FROM Tarify.T_po p WHERE p.I_po = v.Npp_vpo ORDER BY p.rowid LIMIT 1)"};
-    q.captions << "Npp_vpo" << "Наименование ПО";
+    q.captions << "Npp_vpo"
+               << "Наименование ПО";
     q.types << schema::FieldType::Long << schema::FieldType::Alpha;
     for (const schema::Field& f : vpo.fields) {
         if (f.hidden || f.name == "Npp_vpo")
@@ -50,7 +52,8 @@ GridQuery kinds() {
 
 GridQuery cis(int kind) {
     const QStringList express{{}, {}, "Население", "Организация"};
-    return detail("Sng", {"Po", "M_diap", "Sng", "Sng_p"}, kind, kind == codes::kExpressKind ? express : QStringList{});
+    return detail("Sng", {"Po", "M_diap", "Sng", "Sng_p"}, kind,
+                  kind == codes::kExpressKind ? express : QStringList{});
 }
 
 GridQuery farAbroad(int kind) {

@@ -1,15 +1,14 @@
 #include "tariffs/tariff_load_dialog.h"
-#include "tariffs/tariff_messages.h"
 
-#include "widgets/handler_guard.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "tariffs/tariff_archive.h"
+#include "tariffs/tariff_messages.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
+#include "widgets/wait_cursor.h"
 
 #include <QCursor> // before the busy cursor, which needs it
 #include <QFileDialog>
-
-#include "widgets/wait_cursor.h"
 
 namespace tariff_load_dialog {
 
@@ -17,7 +16,8 @@ bool loadTariffs(QWidget* parent, Storage& storage, Messenger& messenger, const 
     bool loaded = false;
     guarded(messenger, parent, [&] {
         tariff_archive::LoadResult result;
-        if (tariff_archive::hasPreviousTariffs(dataPath) && messenger.questionYesNo(parent, tariff_messages::kRestoreQuestion)) {
+        if (tariff_archive::hasPreviousTariffs(dataPath) &&
+            messenger.questionYesNo(parent, tariff_messages::kRestoreQuestion)) {
             result = tariff_archive::restorePreviousTariffs(storage, dataPath);
         } else {
             QFileDialog dialog(parent);

@@ -22,7 +22,8 @@ inline QString noEcommerceScale(int kind) {
     return QStringLiteral("нет шкалы E-commerce для вида ПО %1").arg(kind);
 }
 inline QString unknownCategory(int column) {
-    return QStringLiteral("категория ПО %1 не предусмотрена тарифами (1 — простое, 2 — приоритетное)").arg(column);
+    return QStringLiteral("категория ПО %1 не предусмотрена тарифами (1 — простое, 2 — приоритетное)")
+        .arg(column);
 }
 inline QString noWeightScale(int kind) {
     return QStringLiteral("нет шкалы весов для вида ПО %1").arg(kind);
@@ -51,7 +52,8 @@ inline QString recalculationCancelled(const QString& item, const QString& reason
 
 // The contract tariff.
 inline QString contractRowsRepeated(int kind) {
-    return QStringLiteral("В договорном тарифе несколько строк вида %1: исправьте тарифы загрузкой архива тарифов.")
+    return QStringLiteral(
+               "В договорном тарифе несколько строк вида %1: исправьте тарифы загрузкой архива тарифов.")
         .arg(kind);
 }
 
@@ -123,10 +125,12 @@ inline QString loaded(const QString& tables) {
 inline QString ignoredFiles(const QString& files) {
     return QStringLiteral("\nФайлы, которые не являются таблицами тарифов, пропущены: %1.").arg(files);
 }
-inline const QString kPricedListsKeepAmounts = QStringLiteral("\nУже рассчитанные списки сохраняют свои суммы до пересчета.");
+inline const QString kPricedListsKeepAmounts =
+    QStringLiteral("\nУже рассчитанные списки сохраняют свои суммы до пересчета.");
 inline const QString kPreviousNotSaved = QStringLiteral("прежние тарифы не сохранены");
-inline const QString kNoPreviousTariffs = QStringLiteral("Прежних тарифов нет: тарифы еще ни разу не загружались.");
-inline const QString kRestoreQuestion =
-    QStringLiteral("Вернуть тарифы, которые действовали до последней загрузки?\n«Нет» — выбрать архив тарифов.");
+inline const QString kNoPreviousTariffs =
+    QStringLiteral("Прежних тарифов нет: тарифы еще ни разу не загружались.");
+inline const QString kRestoreQuestion = QStringLiteral(
+    "Вернуть тарифы, которые действовали до последней загрузки?\n«Нет» — выбрать архив тарифов.");
 
 } // namespace tariff_messages

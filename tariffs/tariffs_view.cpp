@@ -1,8 +1,8 @@
 #include "tariffs/tariffs_view.h"
 
+#include "tariffs/tariff_grids.h"
 #include "widgets/grid_model.h"
 #include "widgets/hints.h"
-#include "tariffs/tariff_grids.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -116,8 +116,8 @@ void TariffsView::showDetails() {
 }
 
 void TariffsView::TarifGrid() {
-    const tariff_grids::Layout l = tariff_grids::TarifGrid(m_area->width(), m_area->height(),
-                                                           kSecondRowHeight, kBottomHeight);
+    const tariff_grids::Layout l =
+        tariff_grids::TarifGrid(m_area->width(), m_area->height(), kSecondRowHeight, kBottomHeight);
     m_grids[1]->setGeometry(l.upper);
     m_grids[2]->setGeometry(l.lowerLeft);
     m_grids[3]->setGeometry(l.lowerRight);

@@ -1,9 +1,9 @@
 #include "tariffs/weight_ranges.h"
-#include "tariffs/tariff_messages.h"
 
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/number_text.h"
+#include "tariffs/tariff_messages.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ double discountedPrice(double price, const RangeLookup& lookup) {
 
 void requireColumn(int column) {
     if (column != 1 && column != 2)
-        throw PricingError(
-            tariff_messages::unknownCategory(column));
+        throw PricingError(tariff_messages::unknownCategory(column));
 }
 
 void requireRanges(const WeightScale& scale, const RangeLookup& lookup) {
@@ -80,7 +79,8 @@ double Sorting(const WeightScale& scale, int priceField, const RangeLookup& look
         throw PricingError(tariff_messages::noWeightRange(lookup.kind, generalNumberText(weight)));
     }
     if (lookup.direction == codes::kCis)
-        throw PricingError(tariff_messages::overCisScale(generalNumberText(weight), generalNumberText(last.M_diap)));
+        throw PricingError(
+            tariff_messages::overCisScale(generalNumberText(weight), generalNumberText(last.M_diap)));
     const int stepColumn = lookup.direction == codes::kFarAbroad ? lookup.category : lookup.senderKind;
     requireColumn(stepColumn);
     const double stepPrice = stepColumn == 1 ? scale.charges.P_Limit : scale.charges.P_Limitf;

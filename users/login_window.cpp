@@ -1,10 +1,10 @@
 #include "users/login_window.h"
 
-#include "widgets/handler_guard.h"
 #include "core/errors.h"
-#include "widgets/messenger.h"
 #include "core/settings.h"
 #include "core/storage.h"
+#include "widgets/handler_guard.h"
+#include "widgets/messenger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-TForm11::TForm11(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboard, const StartupOptions& options,
-                 QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+TForm11::TForm11(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboard,
+                 const StartupOptions& options, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_storage(storage), m_messenger(messenger), m_keyboard(keyboard), m_options(options) {
     setObjectName("TForm11");
     setWindowTitle("Регистрация пользователя");
@@ -73,7 +73,8 @@ void TForm11::BitBtn1Click() {
         return;
     }
     guarded(m_messenger, this, [&] {
-        Settings settings(m_options.settingsPath.isEmpty() ? Settings::defaultPath() : m_options.settingsPath);
+        Settings settings(m_options.settingsPath.isEmpty() ? Settings::defaultPath()
+                                                           : m_options.settingsPath);
         Users users(m_storage, settings.adminPasswordHash());
         std::optional<LoginResult> who = users.login(name, password);
         if (!who) {

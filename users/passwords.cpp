@@ -1,7 +1,7 @@
 #include "users/passwords.h"
-#include "users/user_messages.h"
 
 #include "core/errors.h"
+#include "users/user_messages.h"
 
 #include <sodium.h>
 

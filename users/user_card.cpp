@@ -1,8 +1,8 @@
 #include "users/user_card.h"
-#include "users/user_messages.h"
 
-#include "widgets/handler_guard.h"
 #include "core/errors.h"
+#include "users/user_messages.h"
+#include "widgets/handler_guard.h"
 #include "widgets/hints.h"
 #include "widgets/messenger.h"
 
@@ -37,8 +37,10 @@ TForm12::TForm12(Users& users, Messenger& messenger, QWidget* parent)
     cancel->setObjectName("BitBtn2");
 
     auto* layout = new QGridLayout(this);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Пользователь", m_name}, {"Пароль", m_password}, {"Подтверждение", m_confirmation}, {"Права", m_rights}};
+    const std::pair<const char*, QWidget*> rows[] = {{"Пользователь", m_name},
+                                                     {"Пароль", m_password},
+                                                     {"Подтверждение", m_confirmation},
+                                                     {"Права", m_rights}};
     int r = 0;
     for (auto [label, widget] : rows) {
         layout->addWidget(new QLabel(label, this), r, 0);

@@ -16,8 +16,8 @@ struct RightsRow {
 // An account as the user list shows it; the password is never shown.
 struct Account {
     qint64 rowId = -1;
-    QString name;     // User_soft
-    int rights = 0;   // the N_u of its rights row
+    QString name;   // User_soft
+    int rights = 0; // the N_u of its rights row
     QString rightsName;
 };
 
@@ -57,7 +57,8 @@ public:
     bool deleteAccount(const Account& account);
 
     // What the logged-in rights may read and change, for the store to enforce.
-    std::function<bool(const QString& base, const QString& table, bool write)> accessFor(const LoginResult& who);
+    std::function<bool(const QString& base, const QString& table, bool write)>
+    accessFor(const LoginResult& who);
 
 private:
     bool isAdministratorRow(const QString& storedPassword) const;

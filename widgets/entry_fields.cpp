@@ -196,7 +196,9 @@ bool startsCompletion(const QKeyEvent& key) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Left:
-    case Qt::Key_Right: return false;
-    default: return !key.text().isEmpty() && key.text().front().isPrint();
+    case Qt::Key_Right:
+        return false;
+    default:
+        return !key.text().isEmpty() && key.text().front().isPrint();
     }
 }

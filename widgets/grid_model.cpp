@@ -94,14 +94,15 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 // The grid's statement around the query: its columns named by position, the
 // search as a WHERE on the text columns, the chosen order with the identity as
 // the tie-break, so that pages never overlap.
-GridModel::Statement GridModel::statement(const QString& select, const QString& tail, bool naturalOrder) const {
+GridModel::Statement GridModel::statement(const QString& select, const QString& tail,
+                                          bool naturalOrder) const {
     QStringList names;
     for (int c = 0; c <= m_query.captions.size(); ++c)
         names << QStringLiteral("c%1").arg(c);
     // The natural order only where it is wanted: an ordered inner statement keeps
     // SQLite from counting along an index.
-    const QString inner = naturalOrder && !m_query.order.isEmpty() ? m_query.sql + " ORDER BY " + m_query.order
-                                                                   : m_query.sql;
+    const QString inner =
+        naturalOrder && !m_query.order.isEmpty() ? m_query.sql + " ORDER BY " + m_query.order : m_query.sql;
     Statement s;
     s.sql = QStringLiteral("WITH g(%1) AS (%2) SELECT %3 FROM g").arg(names.join(", "), inner, select);
     s.params = m_query.params;
@@ -149,8 +150,9 @@ const QVector<QVariant>* GridModel::rowAt(int row) const {
     if (found == m_pages.end()) {
         QString order;
         if (m_sortColumn > 0)
-            order = QStringLiteral("ORDER BY c%1 %2, c0").arg(m_sortColumn).arg(
-                m_sortOrder == Qt::AscendingOrder ? "ASC" : "DESC");
+            order = QStringLiteral("ORDER BY c%1 %2, c0")
+                        .arg(m_sortColumn)
+                        .arg(m_sortOrder == Qt::AscendingOrder ? "ASC" : "DESC");
         Statement s = statement("*", order + " LIMIT ? OFFSET ?", m_sortColumn <= 0);
         s.params << kPageRows << qint64(page) * kPageRows;
         QSqlQuery q(m_storage->reader());
@@ -206,19 +208,26 @@ int GridModel::rowOf(qint64 id) const {
 
 QString GridModel::shownText(int column, const QVariant& value) const {
     switch (m_query.shows.value(column - 1, GridShow::Plain)) {
-    case GridShow::Money: return fixedNumberText(value.toDouble());
-    case GridShow::YesNo: return value.toInt() != 0 ? QStringLiteral("Да") : QStringLiteral("Нет");
-    case GridShow::Plain: break;
+    case GridShow::Money:
+        return fixedNumberText(value.toDouble());
+    case GridShow::YesNo:
+        return value.toInt() != 0 ? QStringLiteral("Да") : QStringLiteral("Нет");
+    case GridShow::Plain:
+        break;
     }
     switch (m_query.types.value(column - 1)) {
-    case schema::FieldType::Date: return QDate::fromString(value.toString(), Qt::ISODate).toString("dd.MM.yyyy");
-    case schema::FieldType::Number: return generalNumberText(value.toDouble());
-    default: return value.toString();
+    case schema::FieldType::Date:
+        return QDate::fromString(value.toString(), Qt::ISODate).toString("dd.MM.yyyy");
+    case schema::FieldType::Number:
+        return generalNumberText(value.toDouble());
+    default:
+        return value.toString();
     }
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
         return {};
     if (role == Qt::TextAlignmentRole) {
         const auto type = m_query.types.value(index.column() - 1);

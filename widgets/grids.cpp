@@ -19,17 +19,16 @@ void setUpGrid(QTableView* grid) {
     QObject::connect(header, &QHeaderView::sortIndicatorChanged, grid, [grid] {
         QAbstractItemModel* model = grid->model();
         if (model && model->rowCount() > 0 && !grid->currentIndex().isValid())
-            grid->setCurrentIndex(model->index(0, grid->horizontalHeader()->logicalIndex(
-                                                      grid->isColumnHidden(0) ? 1 : 0)));
+            grid->setCurrentIndex(
+                model->index(0, grid->horizontalHeader()->logicalIndex(grid->isColumnHidden(0) ? 1 : 0)));
     });
     grid->verticalHeader()->hide();
     // What the user does to the columns is kept a moment later, once the drag ends.
     auto* keep = new QTimer(grid);
     keep->setSingleShot(true);
     keep->setInterval(500);
-    QObject::connect(keep, &QTimer::timeout, grid, [grid] {
-        WindowMemory::saveColumns(grid->horizontalHeader(), grid->objectName());
-    });
+    QObject::connect(keep, &QTimer::timeout, grid,
+                     [grid] { WindowMemory::saveColumns(grid->horizontalHeader(), grid->objectName()); });
     QObject::connect(header, &QHeaderView::sectionResized, keep, qOverload<>(&QTimer::start));
     QObject::connect(header, &QHeaderView::sectionMoved, keep, qOverload<>(&QTimer::start));
 }

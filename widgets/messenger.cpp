@@ -19,8 +19,8 @@ void Messenger::error(QWidget* parent, const QString& text) {
 }
 
 bool Messenger::warningOkNo(QWidget* parent, const QString& text) {
-    return QMessageBox::warning(parent, "Внимание", shown(text), QMessageBox::Ok | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Ok;
+    return QMessageBox::warning(parent, "Внимание", shown(text), QMessageBox::Ok | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Ok;
 }
 
 bool Messenger::questionYesNo(QWidget* parent, const QString& text) {

@@ -76,8 +76,8 @@ private slots:
         f.trigger("N3");
         QVERIFY(!f.grid(1)->isVisible());
         QVERIFY(f.grid(2)->isVisible() && f.grid(3)->isVisible());
-        QCOMPARE(f.captions(2),
-                 QStringList({"№ списка", "Дата", "Сумма", "Вид ПО", "Направление", "Договорной тариф", "НП без ОЦ"}));
+        QCOMPARE(f.captions(2), QStringList({"№ списка", "Дата", "Сумма", "Вид ПО", "Направление",
+                                             "Договорной тариф", "НП без ОЦ"}));
         QCOMPARE(f.captions(3).size(), 25);
         QCOMPARE(f.captions(3).first(), "Номер ПО");
         QCOMPARE(f.captions(3).at(22), "Особые отметки");
@@ -119,8 +119,9 @@ private slots:
         QCOMPARE(f.window->session().CurPo, 4);
         QCOMPARE(f.window->session().CurNapr, 3);
         QVERIFY(f.window->session().CurTariff == TariffTables::forContract(true));
-        QCOMPARE(f.offered("PMenu2"), QStringList({"Добавить", "Редактировать", "Расчет списка", "Печать списка",
-                                                   "Печать конвертов", "Выгрузить", "Удалить", "Выход"}));
+        QCOMPARE(f.offered("PMenu2"),
+                 QStringList({"Добавить", "Редактировать", "Расчет списка", "Печать списка",
+                              "Печать конвертов", "Выгрузить", "Удалить", "Выход"}));
     }
 
     void anEmptyListsTableOffersOnlyAddAndExit() {

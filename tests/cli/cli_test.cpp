@@ -32,11 +32,12 @@ struct CliTest : ::testing::Test {
                      "SELECT 7, UNN, '2026-12-01', 0, 2, 1, 0, 0, 0 FROM Spo.FIRM_N LIMIT 1");
         listRow = storage.scalar("SELECT rowid FROM Dept.List WHERE List = 7").toLongLong();
         for (auto [nom, name] : {std::pair{5, "ИВАНОВ"}, {9, "ПЕТРОВ"}, {12, "СИДОРОВ"}})
-            storage.exec("INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, N_po, Pr, Tip, Data, Mkat, Otpr, "
-                         "Strana, Time, Uved, Ind, Gor_to, Ul_to, Dom_to, Mas, Cena, Np, Summa, Vruch, N_tpo) "
-                         "VALUES (?, ?, 'ИВАН', 'ИВАНОВИЧ', 7, 1, 2, 2, '2026-12-01', 2, 1, 0, '10:00:00', 0, "
-                         "'220030', 'МИНСК', 'ЛЕНИНА', '1', 45, 0, 0, 0, 0, 0)",
-                         {nom, QString(name)});
+            storage.exec(
+                "INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, N_po, Pr, Tip, Data, Mkat, Otpr, "
+                "Strana, Time, Uved, Ind, Gor_to, Ul_to, Dom_to, Mas, Cena, Np, Summa, Vruch, N_tpo) "
+                "VALUES (?, ?, 'ИВАН', 'ИВАНОВИЧ', 7, 1, 2, 2, '2026-12-01', 2, 1, 0, '10:00:00', 0, "
+                "'220030', 'МИНСК', 'ЛЕНИНА', '1', 45, 0, 0, 0, 0, 0)",
+                {nom, QString(name)});
     }
 
     CliRun run(const QStringList& args, const QString& password = "admin") {
@@ -67,8 +68,9 @@ TEST_F(CliTest, ListsAndRecalculation) {
     // Kind 2 within the country for an organisation, 45 g: 1.92 + two steps of 0.30
     // over 20 g, plus the per-item fee 0.10 = 2.62, and 20 % VAT 0.52.
     EXPECT_EQ(run({"--user", "admin", "lists"}).out, "7\t01.12.2026\t2\t1\t3\t9,42\n");
-    EXPECT_EQ(storage.scalar("SELECT group_concat(Nom) FROM Dept.Spo WHERE List = 7 ORDER BY I_nom").toString(),
-              "1,2,3");
+    EXPECT_EQ(
+        storage.scalar("SELECT group_concat(Nom) FROM Dept.Spo WHERE List = 7 ORDER BY I_nom").toString(),
+        "1,2,3");
 
     CliRun verify = run({"--user", "admin", "verify"});
     EXPECT_EQ(verify.status, 0) << verify.out.toStdString() << verify.err.toStdString();
@@ -88,7 +90,8 @@ TEST_F(CliTest, DocumentsAreTheBytesTheWindowsWrite) {
     QString zip = data.root() + "/registry.zip";
     CliRun exported = run({"--user", "admin", "export", "7", zip});
     ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
-    EXPECT_EQ(read(registry::exportFolder(data.dataPath()) + "/Reestr.csv"), registry::composeRegistry(storage, listRow));
+    EXPECT_EQ(read(registry::exportFolder(data.dataPath()) + "/Reestr.csv"),
+              registry::composeRegistry(storage, listRow));
     EXPECT_TRUE(read(zip).startsWith("PK"));
 
     QByteArray expectedArchive = archive::composeArchive(storage);
@@ -97,24 +100,27 @@ TEST_F(CliTest, DocumentsAreTheBytesTheWindowsWrite) {
     EXPECT_EQ(storage.scalar("SELECT count(*) FROM Dept.Spo").toInt(), 3);
     CliRun archived = run({"--user", "admin", "archive", "--yes"});
     ASSERT_EQ(archived.status, 0) << archived.err.toStdString();
-    EXPECT_EQ(read(archive::archiveFolder(data.dataPath()) + '/' + archive::archiveFileName(QDate::currentDate())),
-              expectedArchive);
+    EXPECT_EQ(
+        read(archive::archiveFolder(data.dataPath()) + '/' + archive::archiveFileName(QDate::currentDate())),
+        expectedArchive);
     EXPECT_EQ(storage.scalar("SELECT count(*) FROM Dept.Spo").toInt(), 0);
 }
 
 TEST_F(CliTest, EnvelopesAreTheTextsAndPagesTheWindowsPrint) {
     const EnvelopeLayout& layout = builtInEnvelopeLayout();
     QString text = data.root() + "/envelopes.txt";
-    CliRun one = run({"--user", "operator", "envelopes", "7", "--format", "110x220", "--item", "9", "--sender",
-                      "--text", text},
+    CliRun one = run({"--user", "operator", "envelopes", "7", "--format", "110x220", "--item", "9",
+                      "--sender", "--text", text},
                      "operator");
     ASSERT_EQ(one.status, 0) << one.err.toStdString();
     EXPECT_EQ(one.out, "Конвертов: 1.\n");
-    EXPECT_EQ(read(text), envelopesText(layout.format("110x220"), layout.fontFamily,
-                                        composeEnvelopes(storage, {.listRowId = listRow, .Nom = 9, .sender = true})));
+    EXPECT_EQ(read(text),
+              envelopesText(layout.format("110x220"), layout.fontFamily,
+                            composeEnvelopes(storage, {.listRowId = listRow, .Nom = 9, .sender = true})));
 
     QString pdf = data.root() + "/envelopes.pdf";
-    CliRun all = run({"--user", "operator", "envelopes", "7", "--format", "158x228", "--pdf", pdf}, "operator");
+    CliRun all =
+        run({"--user", "operator", "envelopes", "7", "--format", "158x228", "--pdf", pdf}, "operator");
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
     const QByteArray bytes = read(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
@@ -125,13 +131,15 @@ TEST_F(CliTest, EnvelopesAreTheTextsAndPagesTheWindowsPrint) {
     CliRun noFormat = run({"--user", "admin", "envelopes", "7", "--text", text});
     EXPECT_EQ(noFormat.status, 2);
     EXPECT_EQ(noFormat.err, "Не указан параметр --format.\n" + usage + "\n");
-    CliRun twice = run({"--user", "admin", "envelopes", "7", "--format", "114x162", "--sender", "--sender", "--text", text});
+    CliRun twice = run(
+        {"--user", "admin", "envelopes", "7", "--format", "114x162", "--sender", "--sender", "--text", text});
     EXPECT_EQ(twice.status, 2);
     EXPECT_TRUE(twice.err.startsWith("Параметр --sender указан дважды."));
     CliRun badFormat = run({"--user", "admin", "envelopes", "7", "--format", "A4", "--text", text});
     EXPECT_EQ(badFormat.status, 1);
     EXPECT_TRUE(badFormat.err.contains("Нет формата конверта «A4»")) << badFormat.err.toStdString();
-    CliRun noItem = run({"--user", "admin", "envelopes", "7", "--format", "114x162", "--item", "6", "--text", text});
+    CliRun noItem =
+        run({"--user", "admin", "envelopes", "7", "--format", "114x162", "--item", "6", "--text", text});
     EXPECT_EQ(noItem.status, 1);
     EXPECT_TRUE(noItem.err.contains("нет отправления № 6")) << noItem.err.toStdString();
 }
@@ -149,14 +157,17 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
     };
     const Case cases[] = {
         {{"--user", "admin", "lists"}, "wrong", "Неверное имя пользователя или пароль."},
-        {{"--user", "Наблюдатель", "recalc", "7"}, "oper2026",
+        {{"--user", "Наблюдатель", "recalc", "7"},
+         "oper2026",
          "Недостаточно прав: работа с таблицей Dept.Spo не разрешена."},
         {{"--user", "admin", "recalc", "8"}, "admin", "Списка № 8 нет."},
         {{"--user", "admin", "export", "8", data.root() + "/x.zip"}, "admin", "Списка № 8 нет."},
         // Targets that are not a regular file or that lie in the data folder.
-        {{"--user", "admin", "export", "7", data.dataPath() + "/work/Dept.sqlite"}, "admin",
+        {{"--user", "admin", "export", "7", data.dataPath() + "/work/Dept.sqlite"},
+         "admin",
          "Файл «" + data.dataPath() + "/work/Dept.sqlite» лежит в папке данных: выберите место вне её."},
-        {{"--user", "admin", "print", "7", "--text", "/dev/null"}, "admin",
+        {{"--user", "admin", "print", "7", "--text", "/dev/null"},
+         "admin",
          "Не удалось открыть файл «/dev/null»: это не обычный файл."},
     };
     for (const Case& c : cases) {
@@ -172,7 +183,8 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
 // then the usage of the command, or the general usage when the command is unknown.
 TEST_F(CliTest, WrongCommandLinesEndWithStatusTwoAndTheUsage) {
     const QString general = "Использование: tarvella-cli [--data DIR] --user NAME COMMAND [ARGS]";
-    const QString print = "Использование: tarvella-cli [--data DIR] --user NAME print LIST --text FILE | --pdf FILE";
+    const QString print =
+        "Использование: tarvella-cli [--data DIR] --user NAME print LIST --text FILE | --pdf FILE";
     struct Case {
         QStringList args;
         QString message;
@@ -182,19 +194,24 @@ TEST_F(CliTest, WrongCommandLinesEndWithStatusTwoAndTheUsage) {
         {{"--user", "admin", "frobnicate"}, "Неизвестная команда frobnicate.", general},
         {{"--user", "admin"}, "Не указана команда.", general},
         {{"--user", "admin", "--colour", "lists"}, "Неизвестный параметр --colour.", general},
-        {{"--user", "admin", "lists", "--yes"}, "Неизвестный параметр --yes.",
+        {{"--user", "admin", "lists", "--yes"},
+         "Неизвестный параметр --yes.",
          "Использование: tarvella-cli [--data DIR] --user NAME lists"},
-        {{"--user", "admin", "recalc"}, "Команде recalc нужно аргументов: 1, а указано: 0.",
+        {{"--user", "admin", "recalc"},
+         "Команде recalc нужно аргументов: 1, а указано: 0.",
          "Использование: tarvella-cli [--data DIR] --user NAME recalc LIST"},
         {{"--user"}, "После --user нужно значение.", general},
-        {{"recalc", "7"}, "Не указан пользователь: --user NAME.",
+        {{"recalc", "7"},
+         "Не указан пользователь: --user NAME.",
          "Использование: tarvella-cli [--data DIR] --user NAME recalc LIST"},
         {{"--user", "admin", "print", "7", "--html", "x"}, "Ожидалось --text или --pdf, а не --html.", print},
         {{"--user", "admin", "print", "7", "--text"}, "После --text нужно значение.", print},
         {{"--user", "admin", "print", "7"}, "Не указан параметр --text или --pdf.", print},
         {{"--user", "admin", "print", "7", "--text", "a", "--pdf", "b"},
-         "Параметры --text и --pdf не указываются вместе.", print},
-        {{"--user", "admin", "archive"}, "Архивация удалит все списки и отправления: подтвердите её параметром --yes.",
+         "Параметры --text и --pdf не указываются вместе.",
+         print},
+        {{"--user", "admin", "archive"},
+         "Архивация удалит все списки и отправления: подтвердите её параметром --yes.",
          "Использование: tarvella-cli [--data DIR] --user NAME archive --yes"},
     };
     for (const Case& c : cases) {
@@ -234,7 +251,8 @@ TEST_F(CliTest, ListNumberMeansTheOrganisationsOwnList) {
         storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po, Oplata, Dog, Npnoc) "
                      "VALUES (?, ?, '2026-11-30', 123.45, 1, 1, 0, 0, 0)",
                      {number, unn});
-        return storage.scalar("SELECT rowid FROM Dept.List WHERE List = ? AND UNN = ?", {number, unn}).toLongLong();
+        return storage.scalar("SELECT rowid FROM Dept.List WHERE List = ? AND UNN = ?", {number, unn})
+            .toLongLong();
     };
     // A lower UNN than the organisation's, which must not win for coming first.
     qint64 otherRow = addList(7, "100000001");

@@ -40,43 +40,49 @@ TEST_F(StorageTest, RebuiltTablesHaveTheDocumentedFieldsInOrder) {
             out << f.name + ' ' + schema::sqlType(f);
         return out.join(", ");
     };
-    EXPECT_EQ(describe(Alias::Dept, "List"),
-              "List INTEGER, UNN VARCHAR(9), Date DATE_TEXT, Amount REAL, Pr INTEGER, N_po INTEGER, N_tpo INTEGER, "
-              "Oplata INTEGER, S_op SMALLINT, Dog SMALLINT, Npnoc SMALLINT, TEL_OTPR VARCHAR(12)");
-    EXPECT_EQ(describe(Alias::Dept, "Spo"),
-              "I_nom INTEGER, Nom INTEGER, F_to VARCHAR(25), I_to VARCHAR(20), O_to VARCHAR(20), List INTEGER, "
-              "Unn VARCHAR(9), N_po INTEGER, Pr INTEGER, Tip INTEGER, Data DATE_TEXT, Mkat INTEGER, Otpr INTEGER, "
-              "Strana INTEGER, Time TIME_TEXT, Uved INTEGER, Iso VARCHAR(2), Ind VARCHAR(9), Ind_name VARCHAR(25), "
-              "Gor_to VARCHAR(25), Obl_to VARCHAR(22), Raion_to VARCHAR(18), Ul_to VARCHAR(50), Dom_to VARCHAR(8), "
-              "K_to VARCHAR(2), Kv_to VARCHAR(5), Mas REAL, Cena REAL, Np REAL, Pravit INTEGER, Summa REAL, "
-              "To_str VARCHAR(30), Soato VARCHAR(10), K_sum REAL, Vruch SMALLINT, N_tpo INTEGER, Sluj INTEGER, "
-              "Sjarlik VARCHAR(15), Tip_N VARCHAR(5), Jarlik VARCHAR(13), Zjarlik VARCHAR(13), "
-              "Comments VARCHAR(100), TEL_OTPR VARCHAR(12), TEL_POL VARCHAR(12), EL_ADR VARCHAR(100)");
-    EXPECT_EQ(describe(Alias::Dept, "Temp"),
-              "List INTEGER, Nom INTEGER, N_tpo INTEGER, Unn VARCHAR(9), N_po INTEGER, Pr INTEGER, Tip INTEGER, "
-              "Data DATE_TEXT, Mkat INTEGER, Otpr INTEGER, Strana INTEGER, Time TIME_TEXT, Uved INTEGER, "
-              "Iso VARCHAR(2), Ind VARCHAR(9), Ind_name VARCHAR(25), Gor_to VARCHAR(25), Obl_to VARCHAR(22), "
-              "Raion_to VARCHAR(18), Ul_to VARCHAR(50), Dom_to VARCHAR(8), K_to VARCHAR(2), Kv_to VARCHAR(5), "
-              "F_to VARCHAR(25), I_to VARCHAR(20), O_to VARCHAR(20), Mas REAL, Cena REAL, Np REAL, "
-              "Pravit INTEGER, Summa REAL, To_str VARCHAR(30), Soato VARCHAR(10), K_sum REAL, Vruch SMALLINT, "
-              "SJarlik VARCHAR(15), Tip_N VARCHAR(5), ID_kl INTEGER, TEL_OTPR VARCHAR(12), TEL_POL VARCHAR(12), "
-              "EL_ADR VARCHAR(100)");
-    EXPECT_EQ(describe(Alias::Spo, "FIRM_N"),
-              "UNN VARCHAR(9), Firm_N VARCHAR(100), Ind VARCHAR(9), Gor_to VARCHAR(25), Obl_to VARCHAR(22), "
-              "Raion_to VARCHAR(18), Ul_to VARCHAR(50), Dom_to VARCHAR(8), K_to VARCHAR(2), Kv_to VARCHAR(5), "
-              "A_count VARCHAR(28), Bank VARCHAR(100), Kod VARCHAR(11), Okpo VARCHAR(9), P_discount REAL, "
-              "L_sh INTEGER, Prn_name INTEGER, B_Firm INTEGER, S_Dogovor BOOLEAN, NdsTar SMALLINT, "
-              "OCC_TEL SMALLINT, TEL_OTPR VARCHAR(12), TEL_POL VARCHAR(12), EL_ADR VARCHAR(100)");
-    EXPECT_EQ(describe(Alias::Spo, "KLIENT"),
-              "L_sh VARCHAR(9), F_to VARCHAR(25), I_to VARCHAR(25), O_to VARCHAR(25), Iso VARCHAR(2), "
-              "Strana VARCHAR(30), Ind VARCHAR(9), Ind_name VARCHAR(30), Gor_to VARCHAR(30), Obl_to VARCHAR(30), "
-              "Raion_to VARCHAR(30), Ul_to VARCHAR(30), Dom_to VARCHAR(5), K_to VARCHAR(5), Kv_to VARCHAR(5), "
-              "Vip INTEGER, I_strana INTEGER, G_strana INTEGER, Tip_N VARCHAR(5), ID_kl INTEGER, "
-              "TEL_POL VARCHAR(12), EL_ADR VARCHAR(100)");
-    EXPECT_EQ(describe(Alias::Tarify, "Vpo"),
-              "Npp_vpo INTEGER, P_vpon REAL, P_vponf REAL, P_vponfb REAL, P_order REAL, Pz_vpo REAL, "
-              "Insurance REAL, Delivery REAL, Glass REAL, P_step REAL, M_po REAL, VM_po VARCHAR(3), Nds REAL, "
-              "P_par REAL, P_parF REAL");
+    EXPECT_EQ(
+        describe(Alias::Dept, "List"),
+        "List INTEGER, UNN VARCHAR(9), Date DATE_TEXT, Amount REAL, Pr INTEGER, N_po INTEGER, N_tpo INTEGER, "
+        "Oplata INTEGER, S_op SMALLINT, Dog SMALLINT, Npnoc SMALLINT, TEL_OTPR VARCHAR(12)");
+    EXPECT_EQ(
+        describe(Alias::Dept, "Spo"),
+        "I_nom INTEGER, Nom INTEGER, F_to VARCHAR(25), I_to VARCHAR(20), O_to VARCHAR(20), List INTEGER, "
+        "Unn VARCHAR(9), N_po INTEGER, Pr INTEGER, Tip INTEGER, Data DATE_TEXT, Mkat INTEGER, Otpr INTEGER, "
+        "Strana INTEGER, Time TIME_TEXT, Uved INTEGER, Iso VARCHAR(2), Ind VARCHAR(9), Ind_name VARCHAR(25), "
+        "Gor_to VARCHAR(25), Obl_to VARCHAR(22), Raion_to VARCHAR(18), Ul_to VARCHAR(50), Dom_to VARCHAR(8), "
+        "K_to VARCHAR(2), Kv_to VARCHAR(5), Mas REAL, Cena REAL, Np REAL, Pravit INTEGER, Summa REAL, "
+        "To_str VARCHAR(30), Soato VARCHAR(10), K_sum REAL, Vruch SMALLINT, N_tpo INTEGER, Sluj INTEGER, "
+        "Sjarlik VARCHAR(15), Tip_N VARCHAR(5), Jarlik VARCHAR(13), Zjarlik VARCHAR(13), "
+        "Comments VARCHAR(100), TEL_OTPR VARCHAR(12), TEL_POL VARCHAR(12), EL_ADR VARCHAR(100)");
+    EXPECT_EQ(
+        describe(Alias::Dept, "Temp"),
+        "List INTEGER, Nom INTEGER, N_tpo INTEGER, Unn VARCHAR(9), N_po INTEGER, Pr INTEGER, Tip INTEGER, "
+        "Data DATE_TEXT, Mkat INTEGER, Otpr INTEGER, Strana INTEGER, Time TIME_TEXT, Uved INTEGER, "
+        "Iso VARCHAR(2), Ind VARCHAR(9), Ind_name VARCHAR(25), Gor_to VARCHAR(25), Obl_to VARCHAR(22), "
+        "Raion_to VARCHAR(18), Ul_to VARCHAR(50), Dom_to VARCHAR(8), K_to VARCHAR(2), Kv_to VARCHAR(5), "
+        "F_to VARCHAR(25), I_to VARCHAR(20), O_to VARCHAR(20), Mas REAL, Cena REAL, Np REAL, "
+        "Pravit INTEGER, Summa REAL, To_str VARCHAR(30), Soato VARCHAR(10), K_sum REAL, Vruch SMALLINT, "
+        "SJarlik VARCHAR(15), Tip_N VARCHAR(5), ID_kl INTEGER, TEL_OTPR VARCHAR(12), TEL_POL VARCHAR(12), "
+        "EL_ADR VARCHAR(100)");
+    EXPECT_EQ(
+        describe(Alias::Spo, "FIRM_N"),
+        "UNN VARCHAR(9), Firm_N VARCHAR(100), Ind VARCHAR(9), Gor_to VARCHAR(25), Obl_to VARCHAR(22), "
+        "Raion_to VARCHAR(18), Ul_to VARCHAR(50), Dom_to VARCHAR(8), K_to VARCHAR(2), Kv_to VARCHAR(5), "
+        "A_count VARCHAR(28), Bank VARCHAR(100), Kod VARCHAR(11), Okpo VARCHAR(9), P_discount REAL, "
+        "L_sh INTEGER, Prn_name INTEGER, B_Firm INTEGER, S_Dogovor BOOLEAN, NdsTar SMALLINT, "
+        "OCC_TEL SMALLINT, TEL_OTPR VARCHAR(12), TEL_POL VARCHAR(12), EL_ADR VARCHAR(100)");
+    EXPECT_EQ(
+        describe(Alias::Spo, "KLIENT"),
+        "L_sh VARCHAR(9), F_to VARCHAR(25), I_to VARCHAR(25), O_to VARCHAR(25), Iso VARCHAR(2), "
+        "Strana VARCHAR(30), Ind VARCHAR(9), Ind_name VARCHAR(30), Gor_to VARCHAR(30), Obl_to VARCHAR(30), "
+        "Raion_to VARCHAR(30), Ul_to VARCHAR(30), Dom_to VARCHAR(5), K_to VARCHAR(5), Kv_to VARCHAR(5), "
+        "Vip INTEGER, I_strana INTEGER, G_strana INTEGER, Tip_N VARCHAR(5), ID_kl INTEGER, "
+        "TEL_POL VARCHAR(12), EL_ADR VARCHAR(100)");
+    EXPECT_EQ(
+        describe(Alias::Tarify, "Vpo"),
+        "Npp_vpo INTEGER, P_vpon REAL, P_vponf REAL, P_vponfb REAL, P_order REAL, Pz_vpo REAL, "
+        "Insurance REAL, Delivery REAL, Glass REAL, P_step REAL, M_po REAL, VM_po VARCHAR(3), Nds REAL, "
+        "P_par REAL, P_parF REAL");
 }
 
 TEST_F(StorageTest, ALayoutDifferenceIsReported) {
@@ -119,7 +125,8 @@ TEST_F(StorageTest, TextFieldsRefuseOverlongAndNonWin1251Values) {
     int n = 0;
     for (const Case& c : cases) {
         QString got = errorOf([&] {
-            storage.exec("INSERT INTO Spo.KLIENT (L_sh, F_to) VALUES (?, ?)", {QString::number(++n), c.value});
+            storage.exec("INSERT INTO Spo.KLIENT (L_sh, F_to) VALUES (?, ?)",
+                         {QString::number(++n), c.value});
         });
         EXPECT_EQ(got, c.expected) << c.value.toStdString();
     }

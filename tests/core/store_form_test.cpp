@@ -53,14 +53,16 @@ QStringList storeFiles(const QString& dataPath) {
 TEST(StoreForm, StockToolsCheckAndChangeTheStore) {
     TestData data;
     for (const QString& file : storeFiles(data.dataPath())) {
-        EXPECT_EQ(StockConnection(file).run("PRAGMA integrity_check"), QStringList{"ok"}) << file.toStdString();
+        EXPECT_EQ(StockConnection(file).run("PRAGMA integrity_check"), QStringList{"ok"})
+            << file.toStdString();
         // Personal data: not readable by others.
         EXPECT_FALSE(QFile::permissions(file) & QFileDevice::ReadOther) << file.toStdString();
     }
 
     StockConnection spo(data.dataPath() + "/main/Spo.sqlite");
-    EXPECT_EQ(spo.run("INSERT INTO KLIENT (F_to, I_to, O_to, I_strana) VALUES ('ЩУКИН', 'ПАВЕЛ', 'ПЕТРОВИЧ', 1)"),
-              QStringList());
+    EXPECT_EQ(
+        spo.run("INSERT INTO KLIENT (F_to, I_to, O_to, I_strana) VALUES ('ЩУКИН', 'ПАВЕЛ', 'ПЕТРОВИЧ', 1)"),
+        QStringList());
     // The checks of the program hold for other tools too.
     EXPECT_TRUE(spo.run("INSERT INTO KLIENT (F_to) VALUES ('中')").value(0).contains("KLIENT.F_to:charset"));
     EXPECT_TRUE(spo.run("INSERT INTO KLIENT (Iso) VALUES ('BYN')").value(0).contains("KLIENT.Iso:width"));
@@ -82,7 +84,8 @@ void makeEarlierForm(const QString& file) {
     QStringList tables = old.run("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%GLOB%'");
     for (const QString& table : tables) {
         QString sql = old.run("SELECT sql FROM sqlite_master WHERE name = '" + table + "'").value(0);
-        sql.replace(QRegularExpression(R"re(CHECK \(("[^"]+") NOT GLOB '[^']*(?:''[^']*)*'\))re"), "CHECK (tv_win1251(\\1))");
+        sql.replace(QRegularExpression(R"re(CHECK \(("[^"]+") NOT GLOB '[^']*(?:''[^']*)*'\))re"),
+                    "CHECK (tv_win1251(\\1))");
         ASSERT_FALSE(sql.contains("GLOB")) << sql.toStdString();
         sqlite3_stmt* update = nullptr;
         sqlite3_prepare_v2(old.db, "UPDATE sqlite_master SET sql = ? WHERE name = ?", -1, &update, nullptr);
@@ -130,7 +133,8 @@ TEST(StoreForm, AnEarlierFolderIsBroughtToTheCurrentFormKeepingEveryRow) {
     EXPECT_EQ(storage.scalar("SELECT List FROM Dept.List").toInt(), 4);
     // A new client never gets the number of one deleted before.
     storage.exec("INSERT INTO Spo.KLIENT (F_to) VALUES ('НОВЫЙ')");
-    EXPECT_EQ(storage.scalar("SELECT ID_kl FROM Spo.KLIENT WHERE F_to = 'НОВЫЙ'").toLongLong(), nextClient + 1);
+    EXPECT_EQ(storage.scalar("SELECT ID_kl FROM Spo.KLIENT WHERE F_to = 'НОВЫЙ'").toLongLong(),
+              nextClient + 1);
 }
 
 } // namespace

@@ -117,13 +117,13 @@ private slots:
         QVERIFY(!QFileInfo::exists(registry));
 
         whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("reestr1")); },
-                [&] { f.trigger("N22"); });
+                   [&] { f.trigger("N22"); });
         QVERIFY(QFileInfo(registry).size() > 0);
         QVERIFY(QFileInfo(f.inRoot("reestr1.zip")).size() > 0);
         QCOMPARE(f.messenger.shown, QStringList());
 
         whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot("reestr2.ZIP")); },
-                [&] { f.trigger("N22"); });
+                   [&] { f.trigger("N22"); });
         QVERIFY(QFileInfo(f.inRoot("reestr2.ZIP")).size() > 0);
         QVERIFY(!QFileInfo::exists(f.inRoot("reestr2.ZIP.zip")));
         QCOMPARE(f.messenger.shown, QStringList());
@@ -143,13 +143,13 @@ private slots:
             f.messenger.shown.clear();
             f.messenger.answers = {false};
             whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot(typed)); },
-                    [&] { f.trigger("N22"); });
+                       [&] { f.trigger("N22"); });
             QCOMPARE(f.messenger.shown, QStringList{question});
             QCOMPARE(QFileInfo(target).size(), qint64(7));
 
             f.messenger.answers = {true};
             whileModal([&](QWidget* modal) { answerFileDialog(modal, f.inRoot(typed)); },
-                    [&] { f.trigger("N22"); });
+                       [&] { f.trigger("N22"); });
             QCOMPARE(f.messenger.shown, QStringList(2, question));
             QVERIFY(QFileInfo(target).size() > 7);
             QVERIFY(!QFileInfo::exists(target + ".zip"));
@@ -166,7 +166,7 @@ private slots:
                 // Twenty five-line items: sixteen on the first page, four on the second.
                 QCOMPARE(preview->preview()->pageCount(), 2);
                 whileModal([&](QWidget* dialog) { answerFileDialog(dialog, pdf); },
-                        [&] { preview->findChild<QAction*>("pdfAction")->trigger(); });
+                           [&] { preview->findChild<QAction*>("pdfAction")->trigger(); });
                 preview->reject();
             },
             [&] { f.trigger("N27"); });

@@ -52,12 +52,30 @@ QByteArray readFile(const QString& path) {
 }
 
 QVariantMap domesticItem(int list) {
-    return {{"List", list},     {"Nom", 1},           {"F_to", "Иванов"},  {"I_to", "Иван"},
-            {"O_to", "Иванович"}, {"Iso", "BY"},        {"To_str", "Беларусь"}, {"Ind", "220030"},
-            {"Ind_name", "Минск 30"}, {"Obl_to", "Минская"}, {"Raion_to", "Минский"}, {"Gor_to", "Минск"},
-            {"Ul_to", "Ленина"}, {"K_to", "2"},        {"Dom_to", "15"},    {"Kv_to", "7"},
-            {"N_tpo", 0},       {"Tip", 2},           {"Uved", 2},         {"Mkat", 2},
-            {"Otpr", 1},        {"Vruch", 0},         {"Mas", 20.5},       {"Cena", 100.25},
+    return {{"List", list},
+            {"Nom", 1},
+            {"F_to", "Иванов"},
+            {"I_to", "Иван"},
+            {"O_to", "Иванович"},
+            {"Iso", "BY"},
+            {"To_str", "Беларусь"},
+            {"Ind", "220030"},
+            {"Ind_name", "Минск 30"},
+            {"Obl_to", "Минская"},
+            {"Raion_to", "Минский"},
+            {"Gor_to", "Минск"},
+            {"Ul_to", "Ленина"},
+            {"K_to", "2"},
+            {"Dom_to", "15"},
+            {"Kv_to", "7"},
+            {"N_tpo", 0},
+            {"Tip", 2},
+            {"Uved", 2},
+            {"Mkat", 2},
+            {"Otpr", 1},
+            {"Vruch", 0},
+            {"Mas", 20.5},
+            {"Cena", 100.25},
             {"Summa", 3.75}};
 }
 

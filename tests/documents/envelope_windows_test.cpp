@@ -121,29 +121,29 @@ private slots:
         items->setFocus();
         items->setCurrentIndex(items->model()->index(2, 1));
         const QString pdf = f.inRoot("envelope.pdf");
-        throughModals(
-            {[&](QDialog* dialog) {
-                 QCOMPARE(dialog->windowTitle(), "Печать конвертов");
-                 QVERIFY(dialog->findChild<QRadioButton*>("allRadio")->isChecked());
-                 auto* euro = dialog->findChild<QPushButton*>("format158x228");
-                 QCOMPARE(euro->text(), "Евро 158х258");
-                 QVERIFY(euro->font().bold());
-                 dialog->findChild<QRadioButton*>("selectedRadio")->click();
-                 dialog->findChild<QCheckBox*>("senderBox")->click();
-                 QTest::mouseClick(dialog->findChild<QPushButton*>("format110x220"), Qt::LeftButton);
-             },
-             [&](QDialog* dialog) {
-                 auto* preview = qobject_cast<EnvelopePreview*>(dialog);
-                 QVERIFY(preview);
-                 QCOMPARE(preview->findChild<QSpinBox*>("envelopeNumber")->maximum(), 1);
-                 const QSize size = preview->page()->pixmap().size();
-                 QCOMPARE(size.height(), qRound(220 / 25.4 * 96));
-                 preview->findChild<QAction*>("zoomInAction")->trigger();
-                 QVERIFY(preview->page()->pixmap().height() > size.height());
-                 whileModal([&](QWidget* modal) { answerFileDialog(modal, pdf); },
-                            [&] { preview->findChild<QAction*>("pdfAction")->trigger(); });
-             }},
-            [&] { f.trigger("N17"); });
+        throughModals({[&](QDialog* dialog) {
+                           QCOMPARE(dialog->windowTitle(), "Печать конвертов");
+                           QVERIFY(dialog->findChild<QRadioButton*>("allRadio")->isChecked());
+                           auto* euro = dialog->findChild<QPushButton*>("format158x228");
+                           QCOMPARE(euro->text(), "Евро 158х258");
+                           QVERIFY(euro->font().bold());
+                           dialog->findChild<QRadioButton*>("selectedRadio")->click();
+                           dialog->findChild<QCheckBox*>("senderBox")->click();
+                           QTest::mouseClick(dialog->findChild<QPushButton*>("format110x220"),
+                                             Qt::LeftButton);
+                       },
+                       [&](QDialog* dialog) {
+                           auto* preview = qobject_cast<EnvelopePreview*>(dialog);
+                           QVERIFY(preview);
+                           QCOMPARE(preview->findChild<QSpinBox*>("envelopeNumber")->maximum(), 1);
+                           const QSize size = preview->page()->pixmap().size();
+                           QCOMPARE(size.height(), qRound(220 / 25.4 * 96));
+                           preview->findChild<QAction*>("zoomInAction")->trigger();
+                           QVERIFY(preview->page()->pixmap().height() > size.height());
+                           whileModal([&](QWidget* modal) { answerFileDialog(modal, pdf); },
+                                      [&] { preview->findChild<QAction*>("pdfAction")->trigger(); });
+                       }},
+                      [&] { f.trigger("N17"); });
         QCOMPARE(pdfPages(pdf), 1);
         QCOMPARE(f.messenger.shown, QStringList());
     }
@@ -156,8 +156,8 @@ private slots:
             envelopes[k].texts[size_t(EnvelopeText::Addressee1)] = QString("Адресат %1").arg(k + 1);
         }
         ScriptedMessenger messenger;
-        EnvelopePreview preview(EnvelopePainter(layout.format("114x162"), layout.fontFamily), envelopes, "Конверты",
-                                messenger);
+        EnvelopePreview preview(EnvelopePainter(layout.format("114x162"), layout.fontFamily), envelopes,
+                                "Конверты", messenger);
         QCOMPARE(preview.currentEnvelope(), 1);
         auto* number = preview.findChild<QSpinBox*>("envelopeNumber");
         QCOMPARE(number->maximum(), 10000);
@@ -183,7 +183,8 @@ private slots:
         QVERIFY2(name.bottom() > 849 - 15, "the text reads upwards from the bottom of its column");
         QVERIFY2(name.height() > name.width(), "turned by 90 degrees");
 
-        const QRect moved = inked(painted(EnvelopePainter(format, layout.fontFamily, {2, -1.5, 1}), envelope));
+        const QRect moved =
+            inked(painted(EnvelopePainter(format, layout.fontFamily, {2, -1.5, 1}), envelope));
         QCOMPARE(moved.topLeft(), name.topLeft() + QPoint(20, -15));
 
         Envelope coded;
@@ -196,7 +197,8 @@ private slots:
 
         const QRect sheet = inked(painted(EnvelopePainter(format, layout.fontFamily), {}, true));
         // Crosses 20 mm in from each edge with arms of 5 mm.
-        QVERIFY2(qAbs(sheet.left() - 150) <= 2 && qAbs(sheet.top() - 150) <= 2 && qAbs(sheet.bottom() - 1470) <= 2,
+        QVERIFY2(qAbs(sheet.left() - 150) <= 2 && qAbs(sheet.top() - 150) <= 2 &&
+                     qAbs(sheet.bottom() - 1470) <= 2,
                  qPrintable(QString("%1 %2 %3").arg(sheet.left()).arg(sheet.top()).arg(sheet.bottom())));
     }
 
@@ -229,7 +231,9 @@ private slots:
     void theAdministratorEntersAndRemovesRanges() {
         Fixture f;
         IdentifierRangesWindow window(f.storage, f.messenger);
-        auto type = [&](const char* name, const QString& text) { window.findChild<QLineEdit*>(name)->setText(text); };
+        auto type = [&](const char* name, const QString& text) {
+            window.findChild<QLineEdit*>(name)->setText(text);
+        };
         type("lettersEdit", "rr");
         type("firstEdit", "100");
         type("lastEdit", "199");

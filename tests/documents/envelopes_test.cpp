@@ -23,7 +23,8 @@ struct EnvelopesTest : DocumentTest {
 
     void SetUp() override {
         DocumentTest::SetUp();
-        listRow = insert("Dept.List", {{"List", 4}, {"UNN", "999000001"}, {"Date", "2026-03-05"}, {"Pr", 2}, {"N_po", 1}});
+        listRow = insert("Dept.List",
+                         {{"List", 4}, {"UNN", "999000001"}, {"Date", "2026-03-05"}, {"Pr", 2}, {"N_po", 1}});
     }
 
     qint64 addItem(int nom, const QVariantMap& fields) {
@@ -36,10 +37,23 @@ struct EnvelopesTest : DocumentTest {
         // No first name: the second line stays empty though there is a patronymic.
         addItem(2, {{"I_to", ""}, {"O_to", "Петрович"}, {"Uved", 1}, {"Pravit", 2}, {"Obl_to", ""}});
         // Blank fields all round, a notice and a mark of no known code, padding to trim.
-        addItem(3, {{"F_to", "  Ёлкина  "}, {"I_to", " Анна "}, {"O_to", " "}, {"Ul_to", ""}, {"Dom_to", ""},
-                    {"K_to", ""}, {"Kv_to", ""}, {"Ind", ""}, {"Gor_to", ""}, {"Raion_to", ""}, {"Uved", 7},
+        addItem(3, {{"F_to", "  Ёлкина  "},
+                    {"I_to", " Анна "},
+                    {"O_to", " "},
+                    {"Ul_to", ""},
+                    {"Dom_to", ""},
+                    {"K_to", ""},
+                    {"Kv_to", ""},
+                    {"Ind", ""},
+                    {"Gor_to", ""},
+                    {"Raion_to", ""},
+                    {"Uved", 7},
                     {"Pravit", 0}});
-        addItem(4, {{"Dom_to", ""}, {"Kv_to", "12"}, {"Raion_to", "Пуховичский"}, {"Obl_to", ""}, {"Uved", QVariant()},
+        addItem(4, {{"Dom_to", ""},
+                    {"Kv_to", "12"},
+                    {"Raion_to", "Пуховичский"},
+                    {"Obl_to", ""},
+                    {"Uved", QVariant()},
                     {"Pravit", QVariant()}});
     }
 };
@@ -59,7 +73,8 @@ TEST_F(EnvelopesTest, ComposesEveryTextOfEveryItemAsTheGoldenFilesShow) {
 TEST_F(EnvelopesTest, TheRulesTheGoldenFilesRestOn) {
     addVariedItems();
     const QList<Envelope> e = composeEnvelopes(storage, {.listRowId = listRow, .sender = true});
-    EXPECT_EQ(e[0].text(EnvelopeText::Addressee5), "220030 г.  Минск") << "two blanks after the settlement type";
+    EXPECT_EQ(e[0].text(EnvelopeText::Addressee5), "220030 г.  Минск")
+        << "two blanks after the settlement type";
     EXPECT_EQ(e[0].text(EnvelopeText::Notice), "Электронное уведомление");
     EXPECT_EQ(e[1].text(EnvelopeText::Addressee2), "") << "no first name, so no patronymic either";
     EXPECT_EQ(e[2].text(EnvelopeText::Notice), "") << "an unknown notice prints nothing";
@@ -67,7 +82,8 @@ TEST_F(EnvelopesTest, TheRulesTheGoldenFilesRestOn) {
     EXPECT_EQ(e[0].text(EnvelopeText::Sender1), "КУП «Расчетный центр Образец» (пример)");
     const QList<Envelope> unticked = composeEnvelopes(storage, {.listRowId = listRow});
     for (const Envelope& envelope : unticked)
-        for (EnvelopeText t : {EnvelopeText::Sender1, EnvelopeText::Sender2, EnvelopeText::Sender3, EnvelopeText::Sender4})
+        for (EnvelopeText t :
+             {EnvelopeText::Sender1, EnvelopeText::Sender2, EnvelopeText::Sender3, EnvelopeText::Sender4})
             EXPECT_TRUE(envelope.text(t).isEmpty()) << envelopeTextName(t).toStdString();
 }
 
@@ -124,7 +140,8 @@ TEST_F(EnvelopesTest, AMissingOrBrokenLayoutFileFallsBackToTheBuiltInOneWithTheR
         {"missing", QByteArray(), "файла нет"},
         {"not JSON", "{\"font\": ", "не читается"},
         {"unknown text", withoutNotice, "неизвестный текст «notise»"},
-        {"size out of range", QByteArray(envelopeLayoutJson(builtInEnvelopeLayout())).replace("\"size\": 12", "\"size\": 720"),
+        {"size out of range",
+         QByteArray(envelopeLayoutJson(builtInEnvelopeLayout())).replace("\"size\": 12", "\"size\": 720"),
          "«size» от 1 до 72"},
     };
     for (const Case& c : cases) {
@@ -158,7 +175,8 @@ TEST(ItemIdentifierTest, CheckDigitAndForm) {
     struct Case {
         int serial;
         int digit;
-    } digits[] = {{12345678, 5}, {0, 5} /* sum 0: 11 gives 5 */, {8, 0} /* 10 gives 0 */, {1, 4}, {47312482, 9}};
+    } digits[] = {
+        {12345678, 5}, {0, 5} /* sum 0: 11 gives 5 */, {8, 0} /* 10 gives 0 */, {1, 4}, {47312482, 9}};
     for (const Case& c : digits)
         EXPECT_EQ(s10CheckDigit(c.serial), c.digit) << c.serial;
     EXPECT_EQ(s10Identifier("RR", 12345678, "BY"), "RR123456785BY");
@@ -256,14 +274,16 @@ TEST_F(IdentifierSaveTest, AnEditedItemKeepsItsIdentifierAndTakesNoNewOne) {
 
 TEST(BarcodeTest, ZintEncodesKnownIdentifiersAsTheTableSays) {
     // RR123456785BY: Start B 211214, R R 1 in code B, code C 113141, 23 45 67 85, code B 114131, B Y, the
-    // check symbol (104 + 1*50 + 2*50 + 3*17 + 4*99 + 5*23 + 6*45 + 7*67 + 8*85 + 9*100 + 10*34 + 11*57 = 4102,
-    // modulo 103 gives 85, the same 124211 as the pair 85) and Stop 2331112.
+    // check symbol (104 + 1*50 + 2*50 + 3*17 + 4*99 + 5*23 + 6*45 + 7*67 + 8*85 + 9*100 + 10*34 + 11*57 =
+    // 4102, modulo 103 gives 85, the same 124211 as the pair 85) and Stop 2331112.
     struct Case {
         const char* text;
         const char* pattern;
     } cases[] = {
-        {"RR123456785BY", "211214231131231131123221113141312131113123141122124211114131131123312113124211" "2331112"},
-        {"CP000000080BY", "2112141313213131211231221131412122222122222122221112421141311311233121131143112331112"},
+        {"RR123456785BY", "211214231131231131123221113141312131113123141122124211114131131123312113124211"
+                          "2331112"},
+        {"CP000000080BY",
+         "2112141313213131211231221131412122222122222122221112421141311311233121131143112331112"},
     };
     for (const Case& c : cases) {
         const QString pattern = code128Pattern(c.text);

@@ -67,26 +67,32 @@ struct Work {
         Storage storage;
         storage.openAll(data.dataPath());
         Storage::Transaction tx(storage);
-        storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po, Oplata, Dog, Npnoc) "
-                     "SELECT n, UNN, '2026-12-01', 0, 2, 1, 0, 0, 0 FROM Spo.FIRM_N, (SELECT 7 AS n UNION SELECT 8)");
-        storage.exec("INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, N_po, Pr, Tip, Data, Mkat, Otpr, Strana, "
-                     "Time, Uved, Ind, Gor_to, Ul_to, Dom_to, Mas, Cena, Np, Summa, Vruch, N_tpo) "
-                     "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < ?) "
-                     "SELECT k, 'ПОЛУЧАТЕЛЬ' || k, 'ИВАН', 'ИВАНОВИЧ', CASE WHEN k % 4 = 0 THEN 8 ELSE 7 END, 1, 2, 2, "
-                     "'2026-12-01', 2, 1, 0, '10:00:00', 0, '220030', 'МИНСК', 'ЛЕНИНА', '1', 20 + k % 300, 0, 0, 0, "
-                     "0, 0 FROM n",
-                     {kListItems * 4 / 3});
+        storage.exec(
+            "INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po, Oplata, Dog, Npnoc) "
+            "SELECT n, UNN, '2026-12-01', 0, 2, 1, 0, 0, 0 FROM Spo.FIRM_N, (SELECT 7 AS n UNION SELECT 8)");
+        storage.exec(
+            "INSERT INTO Dept.Spo (Nom, F_to, I_to, O_to, List, N_po, Pr, Tip, Data, Mkat, Otpr, Strana, "
+            "Time, Uved, Ind, Gor_to, Ul_to, Dom_to, Mas, Cena, Np, Summa, Vruch, N_tpo) "
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < ?) "
+            "SELECT k, 'ПОЛУЧАТЕЛЬ' || k, 'ИВАН', 'ИВАНОВИЧ', CASE WHEN k % 4 = 0 THEN 8 ELSE 7 END, 1, 2, "
+            "2, "
+            "'2026-12-01', 2, 1, 0, '10:00:00', 0, '220030', 'МИНСК', 'ЛЕНИНА', '1', 20 + k % 300, 0, 0, 0, "
+            "0, 0 FROM n",
+            {kListItems * 4 / 3});
         tx.commit();
     }
 
     QString dayFile() const {
-        return QDir(archive::archiveFolder(data.dataPath())).filePath(archive::archiveFileName(QDate::currentDate()));
+        return QDir(archive::archiveFolder(data.dataPath()))
+            .filePath(archive::archiveFileName(QDate::currentDate()));
     }
-    QString registryFile() const { return QDir(registry::exportFolder(data.dataPath())).filePath("Reestr.csv"); }
+    QString registryFile() const {
+        return QDir(registry::exportFolder(data.dataPath())).filePath("Reestr.csv");
+    }
     QString zipFile() const { return QDir(data.root()).filePath("registry.zip"); }
 
-    // Runs the tool (an argument "ZIP" stands for zipFile()); kills it after killAfterMs when that is set; fileLimit limits the size of
-    // every file it writes, as a full disk would.
+    // Runs the tool (an argument "ZIP" stands for zipFile()); kills it after killAfterMs when that is set;
+    // fileLimit limits the size of every file it writes, as a full disk would.
     ToolRun run(const QStringList& args, int killAfterMs = -1, rlim_t fileLimit = RLIM_INFINITY) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -120,8 +126,10 @@ struct Work {
 
     QStringList strayFiles() const {
         QStringList stray;
-        for (const QString& folder : {archive::archiveFolder(data.dataPath()), registry::exportFolder(data.dataPath())})
-            for (const QString& name : QDir(folder).entryList({"*.pending", "*.journal"}, QDir::Files | QDir::Hidden))
+        for (const QString& folder :
+             {archive::archiveFolder(data.dataPath()), registry::exportFolder(data.dataPath())})
+            for (const QString& name :
+                 QDir(folder).entryList({"*.pending", "*.journal"}, QDir::Files | QDir::Hidden))
                 stray << name;
         return stray;
     }
@@ -236,8 +244,8 @@ TEST(FaultTest, AKilledArchivingKeepsEveryRowExactlyOnce) {
 
 TEST(FaultTest, AFullDiskIsReportedAndChangesNothing) {
     const QByteArray earlier = "1;01.12.2026;0;0;2;1\r\n";
-    for (const QStringList& operation : {QStringList{"recalc", "7"}, QStringList{"archive", "--yes"},
-                                         QStringList{"export", "7", "ZIP"}}) {
+    for (const QStringList& operation :
+         {QStringList{"recalc", "7"}, QStringList{"archive", "--yes"}, QStringList{"export", "7", "ZIP"}}) {
         Work work;
         ASSERT_TRUE(QDir().mkpath(archive::archiveFolder(work.data.dataPath())));
         writeAll(work.dayFile(), earlier);
@@ -275,8 +283,8 @@ TEST(FaultTest, TwoWritersAtOnceBothFinishAndABusyStoreIsReported) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(work.data.dataPath() + "/work/Dept.sqlite").constData(), &other),
               SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Spo SET Summa = 0 WHERE List = 7", nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Spo SET Summa = 0 WHERE List = 7", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     const ToolRun busy = work.run({"archive", "--yes"});
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

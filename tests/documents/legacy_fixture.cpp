@@ -38,14 +38,26 @@ QVariantList rowOf(const std::vector<schema::Field>& fields, const QList<QPair<Q
 } // namespace
 
 const QList<QPair<QString, QVariant>>& LegacyInstallation::organisation() {
-    static const QList<QPair<QString, QVariant>> values{
-        {"Unn", "190123456"},        {"Firm_N", "ОАО «Беларуськалий-Сервис»"}, {"Ind", "223710"},
-        {"Gor_to", "Солигорск"},     {"Ul_to", "Козлова"},                      {"Dom_to", "5"},
-        {"A_count", "3012000123456"}, {"Bank", "ОАО «Беларусбанк», филиал 612"}, {"Kod", "153001795"},
-        {"Okpo", "123456789"},       {"P_discount", 2.5},                       {"L_sh", 1},
-        {"Prn_name", 0},             {"B_Firm", 0},                             {"S_Dogovor", true},
-        {"NdsTar", 1},               {"OCC_TEL", 1},                            {"TEL_OTPR", "+37517412345"},
-        {"EL_ADR", "post@example.by"}, {"Adres", "г. Солигорск, ул. Козлова, 5"}};
+    static const QList<QPair<QString, QVariant>> values{{"Unn", "190123456"},
+                                                        {"Firm_N", "ОАО «Беларуськалий-Сервис»"},
+                                                        {"Ind", "223710"},
+                                                        {"Gor_to", "Солигорск"},
+                                                        {"Ul_to", "Козлова"},
+                                                        {"Dom_to", "5"},
+                                                        {"A_count", "3012000123456"},
+                                                        {"Bank", "ОАО «Беларусбанк», филиал 612"},
+                                                        {"Kod", "153001795"},
+                                                        {"Okpo", "123456789"},
+                                                        {"P_discount", 2.5},
+                                                        {"L_sh", 1},
+                                                        {"Prn_name", 0},
+                                                        {"B_Firm", 0},
+                                                        {"S_Dogovor", true},
+                                                        {"NdsTar", 1},
+                                                        {"OCC_TEL", 1},
+                                                        {"TEL_OTPR", "+37517412345"},
+                                                        {"EL_ADR", "post@example.by"},
+                                                        {"Adres", "г. Солигорск, ул. Козлова, 5"}};
     return values;
 }
 
@@ -61,8 +73,10 @@ std::vector<schema::Field> LegacyInstallation::fieldsAt(Alias alias, const QStri
         return at7;
     };
     if (name == "FIRM_N")
-        return {alpha("Unn", 9),  alpha("Firm_N", 100), alpha("Bank", 100), alpha("Kod", 9),
-                alpha("Okpo", 9), {"P_discount", schema::FieldType::Number, 0, 0, {}, false}, alpha("Adres", 60)};
+        return {alpha("Unn", 9),    alpha("Firm_N", 100),
+                alpha("Bank", 100), alpha("Kod", 9),
+                alpha("Okpo", 9),   {"P_discount", schema::FieldType::Number, 0, 0, {}, false},
+                alpha("Adres", 60)};
     if (name == "KLIENT")
         return without({"Tip_N"});
     if (name == "Vpo")
@@ -89,31 +103,75 @@ LegacyInstallation::LegacyInstallation(int level, int extraClients) {
     writeTable("Main/FIRM_N.DB", firm, {rowOf(firm, organisation())});
 
     const auto klient = at(Alias::Spo, "KLIENT");
-    QList<QVariantList> clients{
-        rowOf(klient, {{"L_sh", "000123"}, {"F_to", "ИВАНОВ"}, {"I_to", "ИВАН"}, {"O_to", "ИВАНОВИЧ"}, {"Iso", "BY"},
-                       {"Strana", "Беларусь"}, {"Ind", "220030"}, {"Gor_to", "Минск"}, {"Ul_to", "Ленина"},
-                       {"Dom_to", "12"}, {"Kv_to", "4"}, {"Vip", 1}, {"I_strana", 1}, {"G_strana", 0},
-                       {"Tip_N", "г."}, {"ID_kl", 1}, {"TEL_POL", "80291112233"}}),
-        rowOf(klient, {{"L_sh", "000124"}, {"F_to", "ПЕТРОВА"}, {"I_to", "АННА"}, {"O_to", "СЕРГЕЕВНА"}, {"Iso", "RU"},
-                       {"Strana", "Россия"}, {"Ind", "119019"}, {"Gor_to", "Москва"}, {"Ul_to", "Арбат"},
-                       {"Dom_to", "7"}, {"I_strana", 2}, {"G_strana", 0}, {"ID_kl", 2}})};
+    QList<QVariantList> clients{rowOf(klient, {{"L_sh", "000123"},
+                                               {"F_to", "ИВАНОВ"},
+                                               {"I_to", "ИВАН"},
+                                               {"O_to", "ИВАНОВИЧ"},
+                                               {"Iso", "BY"},
+                                               {"Strana", "Беларусь"},
+                                               {"Ind", "220030"},
+                                               {"Gor_to", "Минск"},
+                                               {"Ul_to", "Ленина"},
+                                               {"Dom_to", "12"},
+                                               {"Kv_to", "4"},
+                                               {"Vip", 1},
+                                               {"I_strana", 1},
+                                               {"G_strana", 0},
+                                               {"Tip_N", "г."},
+                                               {"ID_kl", 1},
+                                               {"TEL_POL", "80291112233"}}),
+                                rowOf(klient, {{"L_sh", "000124"},
+                                               {"F_to", "ПЕТРОВА"},
+                                               {"I_to", "АННА"},
+                                               {"O_to", "СЕРГЕЕВНА"},
+                                               {"Iso", "RU"},
+                                               {"Strana", "Россия"},
+                                               {"Ind", "119019"},
+                                               {"Gor_to", "Москва"},
+                                               {"Ul_to", "Арбат"},
+                                               {"Dom_to", "7"},
+                                               {"I_strana", 2},
+                                               {"G_strana", 0},
+                                               {"ID_kl", 2}})};
     for (int k = 0; k < extraClients; ++k)
-        clients << rowOf(klient, {{"L_sh", QString::number(100000 + k)}, {"F_to", QString("КЛИЕНТ%1").arg(k)},
-                                  {"I_to", "ПЁТР"}, {"Iso", "BY"}, {"Ind", "220030"}, {"Gor_to", "Минск"},
+        clients << rowOf(klient, {{"L_sh", QString::number(100000 + k)},
+                                  {"F_to", QString("КЛИЕНТ%1").arg(k)},
+                                  {"I_to", "ПЁТР"},
+                                  {"Iso", "BY"},
+                                  {"Ind", "220030"},
+                                  {"Gor_to", "Минск"},
                                   {"ID_kl", 3 + k}});
     writeTable("Main/KLIENT.DB", klient, clients);
 
     const auto vpo = at(Alias::Tarify, "Vpo");
     writeTable("tarify/VPO.DB", vpo,
-               {rowOf(vpo, {{"Npp_vpo", 2}, {"P_vpon", 0.95}, {"P_vponf", 1.12}, {"P_order", 0.1}, {"Insurance", 3.0},
-                            {"M_po", 20.0}, {"VM_po", "гр"}, {"Nds", 20.0}})});
+               {rowOf(vpo, {{"Npp_vpo", 2},
+                            {"P_vpon", 0.95},
+                            {"P_vponf", 1.12},
+                            {"P_order", 0.1},
+                            {"Insurance", 3.0},
+                            {"M_po", 20.0},
+                            {"VM_po", "гр"},
+                            {"Nds", 20.0}})});
 
     const auto list = at(Alias::Dept, "List");
     writeTable("work/LIST.DB", list,
-               {rowOf(list, {{"List", 7}, {"UNN", "190123456"}, {"Date", QDate(2011, 3, 14)}, {"Amount", 4.2},
-                             {"Pr", 2}, {"N_po", 1}, {"N_tpo", 0}, {"Oplata", 1}, {"Dog", 0}}),
-                rowOf(list, {{"List", 8}, {"UNN", "190123456"}, {"Date", QDate(2011, 3, 15)}, {"Amount", 12.75},
-                             {"Pr", 3}, {"N_po", 2}, {"N_tpo", 0}})});
+               {rowOf(list, {{"List", 7},
+                             {"UNN", "190123456"},
+                             {"Date", QDate(2011, 3, 14)},
+                             {"Amount", 4.2},
+                             {"Pr", 2},
+                             {"N_po", 1},
+                             {"N_tpo", 0},
+                             {"Oplata", 1},
+                             {"Dog", 0}}),
+                rowOf(list, {{"List", 8},
+                             {"UNN", "190123456"},
+                             {"Date", QDate(2011, 3, 15)},
+                             {"Amount", 12.75},
+                             {"Pr", 3},
+                             {"N_po", 2},
+                             {"N_tpo", 0}})});
 
     const auto spo = at(Alias::Dept, "Spo");
     QList<QVariantList> items;
@@ -124,22 +182,43 @@ LegacyInstallation::LegacyInstallation(int level, int extraClients) {
     } itemRows[] = {{7, 1, "ИВАНОВ", 20, 1.4}, {7, 2, "СИДОРЕНКО", 40, 2.8}, {8, 1, "ПЕТРОВА", 250, 12.75}};
     int number = 0;
     for (const auto& r : itemRows)
-        items << rowOf(spo, {{"I_nom", ++number}, {"Nom", r.nom}, {"F_to", r.surname}, {"I_to", "ИВАН"},
-                             {"List", r.list}, {"Unn", "190123456"}, {"N_po", r.list == 7 ? 1 : 2}, {"Pr", 2},
-                             {"Tip", 2}, {"Data", QDate(2011, 3, 14)}, {"Mkat", 2}, {"Otpr", 1}, {"Strana", 0},
-                             {"Time", QTime(9, 30, 15)}, {"Uved", 1}, {"Ind", "220030"}, {"Gor_to", "Минск"},
-                             {"Ul_to", "Ленина"}, {"Dom_to", "12"}, {"Mas", r.mas}, {"Cena", 0.0}, {"Np", 0.0},
-                             {"Summa", r.summa}, {"Vruch", 0}, {"Sluj", 3}, {"Comments", "срочно"}});
+        items << rowOf(spo, {{"I_nom", ++number},
+                             {"Nom", r.nom},
+                             {"F_to", r.surname},
+                             {"I_to", "ИВАН"},
+                             {"List", r.list},
+                             {"Unn", "190123456"},
+                             {"N_po", r.list == 7 ? 1 : 2},
+                             {"Pr", 2},
+                             {"Tip", 2},
+                             {"Data", QDate(2011, 3, 14)},
+                             {"Mkat", 2},
+                             {"Otpr", 1},
+                             {"Strana", 0},
+                             {"Time", QTime(9, 30, 15)},
+                             {"Uved", 1},
+                             {"Ind", "220030"},
+                             {"Gor_to", "Минск"},
+                             {"Ul_to", "Ленина"},
+                             {"Dom_to", "12"},
+                             {"Mas", r.mas},
+                             {"Cena", 0.0},
+                             {"Np", 0.0},
+                             {"Summa", r.summa},
+                             {"Vruch", 0},
+                             {"Sluj", 3},
+                             {"Comments", "срочно"}});
     writeTable("work/spo.db", spo, items);
 
     const auto temp = at(Alias::Dept, "Temp");
     writeTable("work/Temp.DB", temp, {rowOf(temp, {{"List", 7}, {"Nom", 3}, {"F_to", "ВРЕМЕННЫЙ"}})});
 
     // The users as the old program kept them: passwords in the clear.
-    const std::vector<schema::Field> rights{{"N_u", schema::FieldType::Long, 0, 0, {}, false}, alpha("User", 20),
-                                            alpha("Password", 20)};
+    const std::vector<schema::Field> rights{
+        {"N_u", schema::FieldType::Long, 0, 0, {}, false}, alpha("User", 20), alpha("Password", 20)};
     writeTable("Main/USER.DB", rights, {{1, "Администратор", "q853507t"}, {2, "Оператор", "смена2011"}});
-    const std::vector<schema::Field> accounts{alpha("User_soft", 20), alpha("Passwird_soft", 20),
+    const std::vector<schema::Field> accounts{alpha("User_soft", 20),
+                                              alpha("Passwird_soft", 20),
                                               {"User", schema::FieldType::Long, 0, 0, {}, false}};
     writeTable("Main/User_soft.db", accounts, {{"Главный", "Секрет 1", 1}, {"Кассир", "kassa", 2}});
 
@@ -164,7 +243,8 @@ QMap<QString, QByteArray> folderDigest(const QString& folder) {
         const QString path = it.next();
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        digest.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+        digest.insert(QDir(folder).relativeFilePath(path),
+                      QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
     return digest;
 }

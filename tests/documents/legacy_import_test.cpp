@@ -34,9 +34,10 @@ QStringList layoutProblems(Storage& storage) {
 QStringList dump(Storage& storage) {
     QStringList lines;
     for (const schema::Table& table : schema::allTables()) {
-        lines << storage.scalar(QString("SELECT sql FROM %1.sqlite_master WHERE name = ?")
-                                    .arg(schema::quoted(schema::schemaName(table.alias))),
-                                {table.name})
+        lines << storage
+                     .scalar(QString("SELECT sql FROM %1.sqlite_master WHERE name = ?")
+                                 .arg(schema::quoted(schema::schemaName(table.alias))),
+                             {table.name})
                      .toString();
         QSqlQuery q = storage.exec("SELECT * FROM " + table.qualifiedName() + " ORDER BY rowid");
         while (q.next()) {
@@ -54,7 +55,8 @@ struct Imported {
     legacy_import::Report report;
 
     explicit Imported(const LegacyInstallation& old) {
-        report = legacy_import::importLegacy(old.folder(), data.dataPath(), Settings::kDefaultAdminPasswordHash);
+        report =
+            legacy_import::importLegacy(old.folder(), data.dataPath(), Settings::kDefaultAdminPasswordHash);
     }
 };
 
@@ -70,14 +72,20 @@ TEST(LegacyImport, LevelTwoEndsAtTheCurrentLayoutsWithTheSurvivors) {
     EXPECT_EQ(schema_upgrade::storedLevel(storage), schema::kSchemaLevel);
 
     // The lists keep their numbers, dates, amounts, kinds and directions; no payment mark.
-    QSqlQuery lists = storage.exec("SELECT List, UNN, Date, Amount, Pr, N_po, Oplata FROM Dept.List ORDER BY List");
+    QSqlQuery lists =
+        storage.exec("SELECT List, UNN, Date, Amount, Pr, N_po, Oplata FROM Dept.List ORDER BY List");
     QStringList rows;
     while (lists.next())
-        rows << QStringList{lists.value(0).toString(), lists.value(1).toString(), lists.value(2).toString(),
-                            lists.value(3).toString(), lists.value(4).toString(), lists.value(5).toString(),
+        rows << QStringList{lists.value(0).toString(),
+                            lists.value(1).toString(),
+                            lists.value(2).toString(),
+                            lists.value(3).toString(),
+                            lists.value(4).toString(),
+                            lists.value(5).toString(),
                             lists.value(6).isNull() ? "null" : lists.value(6).toString()}
                     .join('|');
-    EXPECT_EQ(rows, (QStringList{"7|190123456|2011-03-14|4.2|2|1|null", "8|190123456|2011-03-15|12.75|3|2|null"}));
+    EXPECT_EQ(rows,
+              (QStringList{"7|190123456|2011-03-14|4.2|2|1|null", "8|190123456|2011-03-15|12.75|3|2|null"}));
 
     // The items keep every copied field and get row numbers.
     QSqlQuery items = storage.exec("SELECT I_nom, Nom, F_to, List, Data, Time, Mas, Summa, Sluj, Comments "
@@ -94,7 +102,8 @@ TEST(LegacyImport, LevelTwoEndsAtTheCurrentLayoutsWithTheSurvivors) {
                                  "3|1|ПЕТРОВА|8|2011-03-14|09:30:15|250|12.75|3|"}));
 
     // The organisation keeps its taxpayer number, name, bank, bank code, statistical code and discount.
-    QSqlQuery firm = storage.exec("SELECT UNN, Firm_N, Bank, Kod, Okpo, P_discount, Ind, A_count FROM Spo.FIRM_N");
+    QSqlQuery firm =
+        storage.exec("SELECT UNN, Firm_N, Bank, Kod, Okpo, P_discount, Ind, A_count FROM Spo.FIRM_N");
     ASSERT_TRUE(firm.next());
     EXPECT_EQ(firm.value(0).toString(), "190123456");
     EXPECT_EQ(firm.value(1).toString(), "ОАО «Беларуськалий-Сервис»");
@@ -105,7 +114,9 @@ TEST(LegacyImport, LevelTwoEndsAtTheCurrentLayoutsWithTheSurvivors) {
     EXPECT_TRUE(firm.value(6).isNull());
 
     // Clients keep their fields, without a settlement type, and get identifiers.
-    EXPECT_EQ(storage.scalar("SELECT count(*) FROM Spo.KLIENT WHERE Tip_N IS NULL AND ID_kl IS NOT NULL").toInt(), 2);
+    EXPECT_EQ(
+        storage.scalar("SELECT count(*) FROM Spo.KLIENT WHERE Tip_N IS NULL AND ID_kl IS NOT NULL").toInt(),
+        2);
     EXPECT_EQ(storage.scalar("SELECT Ul_to FROM Spo.KLIENT WHERE F_to = 'ИВАНОВ'").toString(), "Ленина");
     // The staging table starts empty.
     EXPECT_EQ(storage.scalar("SELECT count(*) FROM Dept.Temp").toInt(), 0);
@@ -123,17 +134,20 @@ TEST(LegacyImport, AccountsLogInWithTheirOldPasswordsStoredAsHashes) {
     Imported imported(old);
     Storage storage;
     storage.openAll(imported.data.dataPath());
-    EXPECT_EQ(storage.scalar("SELECT count(*) FROM main.User_soft WHERE Passwird_soft LIKE '$argon2id$%'").toInt(), 2);
-    EXPECT_EQ(storage.scalar("SELECT count(*) FROM main.\"User\" WHERE Password LIKE '$argon2id$%'").toInt(), 2);
+    EXPECT_EQ(
+        storage.scalar("SELECT count(*) FROM main.User_soft WHERE Passwird_soft LIKE '$argon2id$%'").toInt(),
+        2);
+    EXPECT_EQ(storage.scalar("SELECT count(*) FROM main.\"User\" WHERE Password LIKE '$argon2id$%'").toInt(),
+              2);
 
     Users users(storage, Settings::kDefaultAdminPasswordHash);
     const struct {
         const char* name;
         const char* password;
         bool loggedIn, administrator;
-    } cases[] = {{"Главный", "Секрет 1", true, true},      {"Кассир", "kassa", true, false},
+    } cases[] = {{"Главный", "Секрет 1", true, true},       {"Кассир", "kassa", true, false},
                  {"Администратор", "q853507t", true, true}, {"Оператор", "смена2011", true, false},
-                 {"Кассир", "kassa ", false, false},       {"admin", "admin", false, false}};
+                 {"Кассир", "kassa ", false, false},        {"admin", "admin", false, false}};
     for (const auto& c : cases) {
         const auto who = users.login(c.name, c.password);
         EXPECT_EQ(who.has_value(), c.loggedIn) << c.name;
@@ -159,8 +173,8 @@ TEST(LegacyImport, LevelTwelveWidensTheBankFieldsKeepingEveryOrganisationValue) 
         if (name == "Adres")
             continue;
         const QVariant stored = firm.value(firm.record().indexOf(name == "Unn" ? "UNN" : name));
-        EXPECT_EQ(stored.toString(), value.typeId() == QMetaType::Bool ? QString(value.toBool() ? "1" : "0")
-                                                                       : value.toString())
+        EXPECT_EQ(stored.toString(),
+                  value.typeId() == QMetaType::Bool ? QString(value.toBool() ? "1" : "0") : value.toString())
             << name.toStdString();
     }
     storage.exec("UPDATE Spo.FIRM_N SET A_count = ?, Kod = ?", {QString(28, '7'), QString(11, '1')});
@@ -225,7 +239,8 @@ TEST(SchemaUpgrade, ALostSettingsFileLeavesCurrentTablesAlone) {
         Storage storage;
         storage.openAll(data.dataPath());
         for (Alias alias : schema::allAliases())
-            storage.exec(QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
+            storage.exec(
+                QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
     }
     QStringList before;
     {
@@ -261,7 +276,8 @@ TEST(SchemaUpgrade, AFailingStepLeavesTheTablesAsBeforeAndNamesStepAndTable) {
         schema_upgrade::rebuild(storage, old);
         storage.exec("INSERT INTO Spo.KLIENT (L_sh, F_to) VALUES ('1', 'ДУБЛЬ'), ('1', 'ДУБЛЬ')");
         for (Alias alias : schema::allAliases())
-            storage.exec(QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
+            storage.exec(
+                QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
         tx.commit();
     }
     QStringList before;

@@ -1,4 +1,3 @@
-#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -7,11 +6,12 @@
 #include "lists/item_record.h"
 #include "lists/item_save.h"
 #include "lists/list_commands.h"
+#include "lists/list_messages.h"
 #include "lists/price_stamp.h"
-#include "tariffs/pricing_tables.h"
 #include "reference/client_lookup.h"
 #include "reference/clients.h"
 #include "support/test_data.h"
+#include "tariffs/pricing_tables.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -159,16 +159,28 @@ TEST(ItemNumberBoundsTest, EachFieldRefusesWhatNoItemCanHold) {
     };
     const Case cases[] = {
         {ItemNumberField::Weight, "2000", 2000, ""},
-        {ItemNumberField::Weight, "2000,5", {}, "В поле «Вес ПО» слишком большое значение: вес не может быть больше 2000."},
+        {ItemNumberField::Weight,
+         "2000,5",
+         {},
+         "В поле «Вес ПО» слишком большое значение: вес не может быть больше 2000."},
         {ItemNumberField::Weight, "999999999999999", {}, "В поле «Вес ПО» слишком большое"},
         {ItemNumberField::Weight, "-1", {}, "В поле «Вес ПО» должно быть неотрицательное число"},
         {ItemNumberField::Weight, "сорок", {}, "В поле «Вес ПО» должно быть неотрицательное число"},
         {ItemNumberField::DeclaredValue, "999999999,99", 999999999.99, ""},
-        {ItemNumberField::DeclaredValue, "1000000000", {}, "В поле «Ценность руб.» слишком большое значение: сумма должна быть меньше 1000000000 руб."},
-        {ItemNumberField::DeclaredValue, "-50", {}, "В поле «Ценность руб.» должно быть неотрицательное число"},
+        {ItemNumberField::DeclaredValue,
+         "1000000000",
+         {},
+         "В поле «Ценность руб.» слишком большое значение: сумма должна быть меньше 1000000000 руб."},
+        {ItemNumberField::DeclaredValue,
+         "-50",
+         {},
+         "В поле «Ценность руб.» должно быть неотрицательное число"},
         {ItemNumberField::CashOnDelivery, "", {}, ""},
         {ItemNumberField::CashOnDelivery, "999999999999999", {}, "В поле «Наложеный платеж» слишком большое"},
-        {ItemNumberField::CashOnDelivery, "12x", {}, "В поле «Наложеный платеж» должно быть неотрицательное число"},
+        {ItemNumberField::CashOnDelivery,
+         "12x",
+         {},
+         "В поле «Наложеный платеж» должно быть неотрицательное число"},
     };
     for (const Case& c : cases) {
         try {

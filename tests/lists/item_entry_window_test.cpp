@@ -1,12 +1,12 @@
-#include "reference/reference_messages.h"
-#include "lists/list_messages.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/item_entry_window.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
+#include "lists/list_messages.h"
 #include "lists/lists_window_helpers.h"
 #include "reference/client_card.h"
+#include "reference/reference_messages.h"
 #include "support/scripted_messenger.h"
 #include "support/test_data.h"
 
@@ -19,7 +19,6 @@
 #include <memory>
 
 namespace {
-
 
 // A list of the installation data: number 1, dated 2 March 2026.
 ListHeader list(int kind, int direction = 1, int oplata = 0, int npnoc = 0) {

@@ -1,4 +1,3 @@
-#include "lists/list_messages.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "core/schema.h"
@@ -6,12 +5,13 @@
 #include "core/storage.h"
 #include "lists/item_record.h"
 #include "lists/list_commands.h"
+#include "lists/list_messages.h"
 #include "lists/lists_test_data.h"
 #include "support/test_data.h"
 
 #include <QSqlQuery>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST_F(ListCommandsTest, RandomListsTotalToTheExactKopeck) {
     {
         Storage::Transaction tx(storage);
         QSqlQuery list(storage.db()), item(storage.db());
-        list.prepare("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES (?, ?, '2026-05-01', 0, 2, 1)");
+        list.prepare(
+            "INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES (?, ?, '2026-05-01', 0, 2, 1)");
         item.prepare("INSERT INTO Dept.Spo (Nom, List, Summa) VALUES (?, ?, ?)");
         for (int n = 1; n <= kLists; ++n) {
             list.addBindValue(n);
@@ -281,8 +282,7 @@ TEST_F(ListCommandsTest, ItemRecordsForTheEntryWindows) {
     EXPECT_EQ(item.Summa, 1.5);
     EXPECT_EQ(item.values().size(), 45);
     deleteItem(storage, stored);
-    EXPECT_EQ(errorOf([&] { loadItemRecord(storage, stored); }),
-              list_messages::kItemGone.toStdString());
+    EXPECT_EQ(errorOf([&] { loadItemRecord(storage, stored); }), list_messages::kItemGone.toStdString());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "core/session.h"
 #include "core/storage.h"
-#include "lists/list_commands.h"
 #include "lists/client_list_window.h"
+#include "lists/list_commands.h"
 #include "lists/list_header_dialog.h"
+#include "lists/list_messages.h"
 #include "lists/lists_test_data.h"
 #include "lists/lists_window_helpers.h"
 #include "support/scripted_messenger.h"
@@ -18,7 +18,6 @@
 #include <memory>
 
 namespace {
-
 
 // The header dialog over a fresh store, shown as the add or edit command shows it.
 struct Fixture {
@@ -299,7 +298,8 @@ private slots:
                                    [&](TForm3& window) {
                                        QCOMPARE(f.listCount(), 2);
                                        QVERIFY(!f.button("BitBtn1")->isEnabled());
-                                       QTest::mouseClick(window.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+                                       QTest::mouseClick(window.findChild<QPushButton*>("BitBtn1"),
+                                                         Qt::LeftButton);
                                    }));
         QVERIFY(!f.dialog->isVisible());
         QCOMPARE(f.dialog->result(), int(QDialog::Rejected));

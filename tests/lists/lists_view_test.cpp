@@ -1,9 +1,9 @@
-#include "lists/list_messages.h"
 #include "core/codes.h"
 #include "lists/list_header_dialog.h"
-#include "lists/typed_item_window.h"
+#include "lists/list_messages.h"
 #include "lists/lists_test_data.h"
 #include "lists/lists_window_helpers.h"
+#include "lists/typed_item_window.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -15,7 +15,6 @@
 #include <memory>
 
 namespace {
-
 
 // The main window in its lists view over a fresh store with the lists arrange made.
 struct Fixture : MainWindowFixture {
@@ -255,10 +254,9 @@ private slots:
 
         // A list without items: a new item is offered, there is nothing to edit.
         f.selectList(1);
-        QVERIFY(whileModal<TForm8>([&] { f.command(3, "N9"); },
-                                   [&](TForm8& entry) {
-                                       QCOMPARE(entry.findChild<QLineEdit*>("itemNumber")->text(), "1");
-                                   }));
+        QVERIFY(whileModal<TForm8>(
+            [&] { f.command(3, "N9"); },
+            [&](TForm8& entry) { QCOMPARE(entry.findChild<QLineEdit*>("itemNumber")->text(), "1"); }));
         QVERIFY(f.session().CurTariff == TariffTables::forContract(false));
         QApplication::setActiveWindow(f.window.get());
         f.grid(3)->setFocus();

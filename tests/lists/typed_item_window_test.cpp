@@ -195,8 +195,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        const QString tooHeavy =
-            list_messages::weightTooLarge(list_messages::kWeightCaption, "100000");
+        const QString tooHeavy = list_messages::weightTooLarge(list_messages::kWeightCaption, "100000");
         QTest::newRow("compute without a weight")
             << 2 << 1 << QStringList{"surname=А"} << "compute" << list_messages::kWeightMissing << "weight";
         QTest::newRow("ok without a surname")

@@ -1,11 +1,11 @@
 #include "app/keyboard.h"
-#include "users/login_window.h"
 #include "core/storage.h"
 #include "lists/item_entry_window.h"
 #include "lists/list_header_dialog.h"
 #include "lists/lists_window_helpers.h"
 #include "support/scripted_messenger.h"
 #include "support/test_data.h"
+#include "users/login_window.h"
 
 #include <QAction>
 #include <QLineEdit>

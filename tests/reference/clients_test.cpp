@@ -1,9 +1,9 @@
-#include "reference/reference_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "reference/client_lookup.h"
 #include "reference/clients.h"
+#include "reference/reference_messages.h"
 #include "support/test_data.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
-#include "reference/reference_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/storage.h"
 #include "reference/organisation.h"
+#include "reference/reference_messages.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ TEST_F(OrganisationTest, ChecksRunInOrderOnTrimmedTexts) {
     };
     const Case cases[] = {
         {"valid", [](Organisation&) {}, {}},
-        {"УНН of 8", [](Organisation& o) { o.UNN = "12345678 "; },
-         reference_messages::kUnnWrong, OrganisationField::UNN},
+        {"УНН of 8", [](Organisation& o) { o.UNN = "12345678 "; }, reference_messages::kUnnWrong,
+         OrganisationField::UNN},
         {"УНН first of all", [](Organisation& o) { o.UNN.clear(), o.Firm_N.clear(); },
          reference_messages::kUnnWrong, OrganisationField::UNN},
         {"blank name", [](Organisation& o) { o.Firm_N = "  "; }, reference_messages::kNameMissing,

@@ -1,8 +1,8 @@
-#include "users/user_messages.h"
 #include "reference/reference_messages.h"
 #include "support/main_window_fixture.h"
 #include "support/modal.h"
 #include "support/typing.h"
+#include "users/user_messages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,7 +11,6 @@
 #include <QTableView>
 
 namespace {
-
 
 struct Fixture : MainWindowFixture {
     using MainWindowFixture::MainWindowFixture;

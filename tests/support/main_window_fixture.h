@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 // Starts the main window over the store of a test data folder, shown and active.
-inline std::unique_ptr<TForm1> startMainWindow(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboard,
-                                               const TestData& data) {
+inline std::unique_ptr<TForm1> startMainWindow(Storage& storage, Messenger& messenger,
+                                               KeyboardLayouts& keyboard, const TestData& data) {
     auto window = std::make_unique<TForm1>(storage, messenger, keyboard,
                                            StartupOptions{data.dataPath(), data.settingsPath(), 0});
     window->show();

@@ -25,7 +25,8 @@ inline QList<ArchiveEntry> unzipEntries(const QByteArray& archive) {
     QList<ArchiveEntry> entries;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
     zip_error_fini(&error);
     if (!zip) {
@@ -60,7 +61,8 @@ inline QByteArray zipEntries(const QList<ArchiveEntry>& entries, const QList<QBy
         zip_int64_t at = zip_file_add(zip, QByteArray::number(k).constData(), s, 0);
         zip_file_rename(zip, zip_uint64_t(at), name.constData(), ZIP_FL_ENC_RAW);
         if (e.symlink)
-            zip_file_set_external_attributes(zip, zip_uint64_t(at), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+            zip_file_set_external_attributes(zip, zip_uint64_t(at), 0, ZIP_OPSYS_UNIX,
+                                             (S_IFLNK | 0777) << 16);
     }
     zip_close(zip);
     zip_source_open(backing);

@@ -1,8 +1,8 @@
-#include "tariffs/tariff_messages.h"
 #include "core/codes.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "tariffs/list_recalculation.h"
+#include "tariffs/tariff_messages.h"
 #include "tariffs/tariff_store.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +63,15 @@ TEST_F(ListRecalculation, PricesEachKindFromItsStoredTariffs) {
         Item item;
         double summa;
     } cases[] = {
-        {"contract list", {.dog = 1}, {.mkat = codes::kPopulation, .mas = 500, .cena = 10, .strana = 1}, 4.00},
+        {"contract list",
+         {.dog = 1},
+         {.mkat = codes::kPopulation, .mas = 500, .cena = 10, .strana = 1},
+         4.00},
         {"fixed price, organisation: 10.005 x 0.8 + VAT", {.kind = codes::kFixedPriceKind}, {}, 9.60},
-        {"fixed price, population: 5.005 x 0.8", {.kind = codes::kFixedPriceKind}, {.mkat = codes::kPopulation}, 4.00},
+        {"fixed price, population: 5.005 x 0.8",
+         {.kind = codes::kFixedPriceKind},
+         {.mkat = codes::kPopulation},
+         4.00},
         {"CIS with a declared value: 1.60 + 0.30 + 1.50 + 2.00 + 0.05 + 0.60, VAT",
          {.kind = 2, .direction = codes::kCis},
          {.mas = 30, .cena = 100},
@@ -175,8 +181,9 @@ TEST_F(ListRecalculation, AnItemWithoutASenderKindIsReportedAndChangesNothing) {
         recalculateList(store.storage, session, list);
         FAIL() << "recalculated";
     } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Отправление № 2 «Сидоров». Стоимость не рассчитана: не указан вид отправителя "
-                               "(население или организация). Расчет списка отменен, список не изменен.");
+        EXPECT_EQ(e.message(),
+                  "Отправление № 2 «Сидоров». Стоимость не рассчитана: не указан вид отправителя "
+                  "(население или организация). Расчет списка отменен, список не изменен.");
     }
     expectItems(store.items(1), {{1, 1.5}, {2, 2}});
     EXPECT_EQ(store.amount(1), 3.5);

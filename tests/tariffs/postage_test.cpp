@@ -1,6 +1,6 @@
-#include "tariffs/tariff_messages.h"
 #include "core/codes.h"
 #include "tariffs/postage.h"
+#include "tariffs/tariff_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +215,8 @@ const PriceCase kCurrentPricing[] = {
          s.tables.tariff->P_vponfb = 8;
      },
      9.61},
-    {"fixed price, population: no VAT", fixedPrice, [](Scenario& s) { s.session.senderKind = codes::kPopulation; }, 5.01},
+    {"fixed price, population: no VAT", fixedPrice,
+     [](Scenario& s) { s.session.senderKind = codes::kPopulation; }, 5.01},
     {"e-commerce, one range: its price for every weight, no discount", ecommerce,
      [](Scenario& s) {
          s.tables.ecom = {{500, 4.00}};
@@ -237,7 +238,8 @@ const PriceCase kLegacyPricing[] = {
      [](Scenario& s) { s.session.senderKind = codes::kOrganisation; }, 1000},
     {"the context's discount factor applies", legacyLetter,
      [](Scenario& s) { s.session.discountFactor = 0.5; }, 6170},
-    {"parcel kind: priced as a letter", legacyLetter, [](Scenario& s) { s.tables.kind = codes::kParcelKind; }, 12350},
+    {"parcel kind: priced as a letter", legacyLetter, [](Scenario& s) { s.tables.kind = codes::kParcelKind; },
+     12350},
     {"express kind within the country: CIS scale, column by sender kind, plus notice", legacyLetter,
      [](Scenario& s) {
          s.tables.kind = codes::kExpressKind;

@@ -1,6 +1,6 @@
-#include "tariffs/tariff_messages.h"
 #include "core/codes.h"
 #include "support/main_window_fixture.h"
+#include "tariffs/tariff_messages.h"
 #include "tariffs/tariff_store.h"
 
 #include <QAction>

@@ -21,8 +21,8 @@ TEST(TariffArchiveFuzz, EveryMutatedArchiveLoadsWholeOrChangesNothing) {
     const QByteArray original = tariff_archive::tariffArchiveBytes(storage);
     const QList<ArchiveEntry> entries = unzipEntries(original);
     const QString path = data.root() + "/fuzz.zip";
-    const tariff_archive::Limits limits{.archiveBytes = 1 << 20, .entryBytes = 64 << 10, .totalBytes = 256 << 10,
-                                        .entries = 40};
+    const tariff_archive::Limits limits{
+        .archiveBytes = 1 << 20, .entryBytes = 64 << 10, .totalBytes = 256 << 10, .entries = 40};
     // Durability is not what this test is about: it runs without waiting for the disk.
     storage.exec("PRAGMA Tarify.synchronous = OFF");
 
@@ -40,15 +40,25 @@ TEST(TariffArchiveFuzz, EveryMutatedArchiveLoadsWholeOrChangesNothing) {
             for (int k = 1 + below(8); k > 0; --k)
                 archive[below(archive.size())] = char(random());
             break;
-        case 1: archive = original.left(below(original.size())); break;
+        case 1:
+            archive = original.left(below(original.size()));
+            break;
         case 2: // bytes of a table flipped, mostly in its header
             for (int k = 1 + below(4); k > 0; --k)
                 victim.bytes[below(random() % 2 ? 0x200 : victim.bytes.size())] = char(random());
             break;
-        case 3: victim.bytes.truncate(below(victim.bytes.size())); break;
-        case 4: victim.name = names[below(names.size())] + (random() % 2 ? victim.name.toUpper() : victim.name); break;
-        case 5: mutated << ArchiveEntry{names[below(names.size())] + victim.name, victim.bytes}; break;
-        case 6: victim.bytes += QByteArray(below(200 << 10), char(random())); break;
+        case 3:
+            victim.bytes.truncate(below(victim.bytes.size()));
+            break;
+        case 4:
+            victim.name = names[below(names.size())] + (random() % 2 ? victim.name.toUpper() : victim.name);
+            break;
+        case 5:
+            mutated << ArchiveEntry{names[below(names.size())] + victim.name, victim.bytes};
+            break;
+        case 6:
+            victim.bytes += QByteArray(below(200 << 10), char(random()));
+            break;
         }
         if (archive.isNull())
             archive = zipEntries(mutated);

@@ -63,21 +63,23 @@ struct TariffArchiveTest : ::testing::Test {
         if (storage.scalar("SELECT count(*) FROM Dept.List WHERE List = 7").toInt() == 0) {
             storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po, Oplata, Dog) "
                          "SELECT 7, UNN, '2026-12-01', 0, 2, 1, 0, 0 FROM Spo.FIRM_N LIMIT 1");
-            storage.exec("INSERT INTO Dept.Spo (Nom, F_to, List, N_po, Pr, Mkat, Otpr, Strana, Uved, Mas, Cena, "
-                         "Np, Summa, Vruch, N_tpo) VALUES (1, 'ИВАНОВ', 7, 1, 2, 2, 1, 0, 0, 45, 0, 0, 0, 0, 0)");
+            storage.exec(
+                "INSERT INTO Dept.Spo (Nom, F_to, List, N_po, Pr, Mkat, Otpr, Strana, Uved, Mas, Cena, "
+                "Np, Summa, Vruch, N_tpo) VALUES (1, 'ИВАНОВ', 7, 1, 2, 2, 1, 0, 0, 45, 0, 0, 0, 0, 0)");
         }
         Session session;
         loadOrganisationSettings(storage, session);
-        recalculateList(storage, session, storage.scalar("SELECT rowid FROM Dept.List WHERE List = 7").toLongLong());
+        recalculateList(storage, session,
+                        storage.scalar("SELECT rowid FROM Dept.List WHERE List = 7").toLongLong());
         return storage.scalar("SELECT Summa FROM Dept.Spo WHERE List = 7").toDouble();
     }
 };
 
 TEST(ParadoxTable, WritesAndReadsEveryKindOfFieldInCodePage1251) {
     using schema::FieldType;
-    const std::vector<schema::Field> fields{{"Name", FieldType::Alpha, 12},  {"Small", FieldType::Short},
-                                            {"Big", FieldType::Long},        {"Price", FieldType::Number},
-                                            {"Flag", FieldType::Logical},    {"Day", FieldType::Date},
+    const std::vector<schema::Field> fields{{"Name", FieldType::Alpha, 12}, {"Small", FieldType::Short},
+                                            {"Big", FieldType::Long},       {"Price", FieldType::Number},
+                                            {"Flag", FieldType::Logical},   {"Day", FieldType::Date},
                                             {"At", FieldType::Time}};
     const QList<QVariantList> rows{
         {"Ёлка №5 «ъ»", -12, 2000000000, -0.015, true, QDate(2026, 12, 31), QTime(23, 59, 58)},
@@ -171,8 +173,8 @@ TEST_F(TariffArchiveTest, RefusesDefectiveArchivesAndKeepsTheTariffs) {
     noPrice.erase(noPrice.begin() + 2);
     std::vector<schema::Field> textKey = layout("Vpo").fields;
     textKey[0] = {"Npp_vpo", FieldType::Alpha, 5};
-    const QByteArray lostText = patched(
-        table(layout("T_po").fields, {{1, 1, 1, "Ъ", "a", "b"}}), 0x6A, QByteArray::fromHex("6203")); // code page 866
+    const QByteArray lostText = patched(table(layout("T_po").fields, {{1, 1, 1, "Ъ", "a", "b"}}), 0x6A,
+                                        QByteArray::fromHex("6203")); // code page 866
     const QByteArray zeros(20 << 20, '\0');
 
     struct Case {
@@ -184,16 +186,51 @@ TEST_F(TariffArchiveTest, RefusesDefectiveArchivesAndKeepsTheTariffs) {
     const Case cases[] = {
         {"not a ZIP", [] { return QByteArray("not an archive"); }, {}, "не архив ZIP"},
         {"truncated ZIP", [&] { return shipped.left(shipped.size() / 2); }, {}, "не архив ZIP"},
-        {"climbs out", [&] { return zipEntries({{"../Vpo.DB", vpo}}); }, {}, "выводит из папки"},
-        {"absolute", [&] { return zipEntries({{"/tmp/Vpo.DB", vpo}}); }, {}, "полный путь"},
-        {"drive", [&] { return zipEntries({{"C:\\Vpo.DB", vpo}}); }, {}, "полный путь"},
-        {"link", [&] { return zipEntries({{"Vpo.DB", "/etc/passwd", true}}); }, {}, "ссылки"},
-        {"twice", [&] { return zipEntries({{"Vpo.DB", vpo}, {"old/VPO.db", vpo}}); }, {}, "дважды"},
-        {"no tables", [] { return zipEntries({{"readme.txt", "hello"}}); }, {}, "нет таблиц тарифов"},
+        {"climbs out",
+         [&] {
+             return zipEntries({{"../Vpo.DB", vpo}});
+         },
+         {},
+         "выводит из папки"},
+        {"absolute",
+         [&] {
+             return zipEntries({{"/tmp/Vpo.DB", vpo}});
+         },
+         {},
+         "полный путь"},
+        {"drive",
+         [&] {
+             return zipEntries({{"C:\\Vpo.DB", vpo}});
+         },
+         {},
+         "полный путь"},
+        {"link",
+         [&] {
+             return zipEntries({{"Vpo.DB", "/etc/passwd", true}});
+         },
+         {},
+         "ссылки"},
+        {"twice",
+         [&] {
+             return zipEntries({{"Vpo.DB", vpo}, {"old/VPO.db", vpo}});
+         },
+         {},
+         "дважды"},
+        {"no tables",
+         [] {
+             return zipEntries({{"readme.txt", "hello"}});
+         },
+         {},
+         "нет таблиц тарифов"},
         {"too many files", [&] { return shipped; }, {.entries = 3}, "больше 3 файлов"},
         {"missing field", [&] { return withVpo(table(noPrice, {})); }, {}, "нет поля P_vponf"},
         {"field of another type", [&] { return withVpo(table(textKey, {})); }, {}, "Npp_vpo другого типа"},
-        {"duplicate key", [&] { return withVpo(table(layout("Vpo").fields, {{4}, {4}})); }, {}, "повторяет ключ 4"},
+        {"duplicate key",
+         [&] {
+             return withVpo(table(layout("Vpo").fields, {{4}, {4}}));
+         },
+         {},
+         "повторяет ключ 4"},
         {"text not in 1251",
          [&] {
              QList<ArchiveEntry> e = entries;
@@ -204,20 +241,36 @@ TEST_F(TariffArchiveTest, RefusesDefectiveArchivesAndKeepsTheTariffs) {
          "Windows-1251"},
         {"text too long",
          [&] {
-             return zipEntries({{"MARK.DB", table({{"N_mark", FieldType::Long}, {"Mark", FieldType::Alpha, 60}},
-                                                  {{1, QString(55, 'x')}})}});
+             return zipEntries(
+                 {{"MARK.DB", table({{"N_mark", FieldType::Long}, {"Mark", FieldType::Alpha, 60}},
+                                    {{1, QString(55, 'x')}})}});
          },
          {},
          "длиннее 50"},
         {"truncated table", [&] { return withVpo(vpo.left(vpo.size() - 100)); }, {}, "обрезана"},
-        {"more records claimed", [&] { return withVpo(patched(vpo, 6, QByteArray::fromHex("e8030000"))); }, {},
+        {"more records claimed",
+         [&] { return withVpo(patched(vpo, 6, QByteArray::fromHex("e8030000"))); },
+         {},
          "больше записей"},
-        {"fewer records claimed", [&] { return withVpo(patched(vpo, 6, QByteArray::fromHex("01000000"))); }, {},
+        {"fewer records claimed",
+         [&] { return withVpo(patched(vpo, 6, QByteArray::fromHex("01000000"))); },
+         {},
          "записей больше"},
         {"field size lie", [&] { return withVpo(patched(vpo, 0x79, "\x09")); }, {}, "размер"},
         {"record size lie", [&] { return withVpo(patched(vpo, 0, "\x10")); }, {}, "размер записи"},
-        {"not a table", [&] { return withVpo("plain text, not a table at all, but long enough to have a header " + QByteArray(100, 'x')); }, {}, "не таблица Paradox"},
-        {"decompression bomb", [&] { return zipEntries({{"Vpo.DB", zeros}}); }, {}, "файл больше"},
+        {"not a table",
+         [&] {
+             return withVpo("plain text, not a table at all, but long enough to have a header " +
+                            QByteArray(100, 'x'));
+         },
+         {},
+         "не таблица Paradox"},
+        {"decompression bomb",
+         [&] {
+             return zipEntries({{"Vpo.DB", zeros}});
+         },
+         {},
+         "файл больше"},
         {"tables too large together", [&] { return shipped; }, {.totalBytes = 20000}, "вместе больше"},
     };
     const QString before = tariffDump(storage);

@@ -53,7 +53,8 @@ private slots:
         QCOMPARE(f.label(1)->text(), QString("СНГ"));
         QCOMPARE(f.label(2)->text(), QString("E-commerce"));
         QCOMPARE(f.grid(3)->model()->headerData(3, Qt::Horizontal).toString(), QString("Тариф"));
-        QCOMPARE(f.grid(3)->model()->rowCount(), f.count("SELECT count(*) FROM Tarify.Ecom WHERE Po = ?", 47));
+        QCOMPARE(f.grid(3)->model()->rowCount(),
+                 f.count("SELECT count(*) FROM Tarify.Ecom WHERE Po = ?", 47));
         QVERIFY(f.grid(3)->model()->rowCount() > 0);
 
         f.selectKind(2);
@@ -86,7 +87,9 @@ private slots:
         whileModal(
             [](QDialog* d) {
                 QCOMPARE(d->windowTitle(), QString("Тарификация договорного тарифа"));
-                QVERIFY(d->findChild<QLabel*>("LabelEdit1")->text().startsWith("Стоимость ПО для юридических лиц весом 20"));
+                QVERIFY(d->findChild<QLabel*>("LabelEdit1")
+                            ->text()
+                            .startsWith("Стоимость ПО для юридических лиц весом 20"));
                 auto* price = d->findChild<QLineEdit*>("Edit1");
                 QVERIFY(price->hasFocus());
                 price->selectAll();

@@ -16,8 +16,12 @@ RangeLookup cis(double weight, double value = 0) {
 }
 
 RangeLookup farAbroad(int kind, int group, double weight) {
-    return {
-        .kind = kind, .direction = codes::kFarAbroad, .category = 1, .senderKind = codes::kOrganisation, .countryGroup = group, .Mas = weight};
+    return {.kind = kind,
+            .direction = codes::kFarAbroad,
+            .category = 1,
+            .senderKind = codes::kOrganisation,
+            .countryGroup = group,
+            .Mas = weight};
 }
 
 // Bounds 20, 50, 100 with simple prices 1, 2, 3.

@@ -1,12 +1,12 @@
-#include "users/user_messages.h"
 #include "app/keyboard.h"
-#include "users/login_window.h"
 #include "core/settings.h"
 #include "core/storage.h"
-#include "support/scripted_messenger.h"
 #include "support/modal.h"
+#include "support/scripted_messenger.h"
 #include "support/test_data.h"
 #include "support/typing.h"
+#include "users/login_window.h"
+#include "users/user_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +91,8 @@ private slots:
         QVERIFY(main);
         QVERIFY(!main->findChild<QAction*>("N4")->isVisible());
         main->N6Click();
-        QCOMPARE(f.messenger.shown.value(0), "Недостаточно прав: работа с таблицей User.User_soft не разрешена.");
+        QCOMPARE(f.messenger.shown.value(0),
+                 "Недостаточно прав: работа с таблицей User.User_soft не разрешена.");
     }
 
     void cancelEndsTheProgram() {
@@ -126,7 +127,8 @@ private slots:
             const char* focus;
         };
         auto fill = [](QWidget* card, const Entry& e) {
-            for (auto [box, text] : {std::pair{"Edit1", e.name}, {"Edit2", e.password}, {"Edit3", e.confirmation}}) {
+            for (auto [box, text] :
+                 {std::pair{"Edit1", e.name}, {"Edit2", e.password}, {"Edit3", e.confirmation}}) {
                 auto* edit = card->findChild<QLineEdit*>(box);
                 edit->clear();
                 typeText(edit, text);
@@ -140,8 +142,7 @@ private slots:
             {"кассир", " ", "x", 1, user_messages::kPasswordMissing, "Edit2"},
             {"кассир", "x", "", 1, user_messages::kConfirmationMissing, "Edit3"},
             {"кассир", "x", "y", 1, user_messages::kConfirmationDiffers, "Edit3"},
-            {"admin", "admin", "admin", 1,
-             user_messages::accountExists("admin", "Администратор"), "Edit1"},
+            {"admin", "admin", "admin", 1, user_messages::accountExists("admin", "Администратор"), "Edit1"},
         };
         whileModal(
             [&](QDialog* card) {

@@ -1,9 +1,9 @@
-#include "users/user_messages.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/storage.h"
-#include "users/users.h"
 #include "support/test_data.h"
+#include "users/user_messages.h"
+#include "users/users.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -91,7 +91,8 @@ TEST_F(UsersTest, ANewAccountIsProposedTheLeastRights) {
     const int least = users->leastRights();
     EXPECT_NE(least, 1);
     const QList<RightsRow> rows = users->rightsRows();
-    const auto row = std::find_if(rows.begin(), rows.end(), [least](const RightsRow& r) { return r.code == least; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [least](const RightsRow& r) { return r.code == least; });
     ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->name, "Оператор");
 }
@@ -113,7 +114,8 @@ TEST_F(UsersTest, TheStoreEnforcesTheRightsOfTheLogin) {
             storage.exec(r.sql);
             ADD_FAILURE() << "allowed " << r.sql;
         } catch (const UserError& e) {
-            EXPECT_EQ(e.message(), QString("Недостаточно прав: работа с таблицей %1 не разрешена.").arg(r.table))
+            EXPECT_EQ(e.message(),
+                      QString("Недостаточно прав: работа с таблицей %1 не разрешена.").arg(r.table))
                 << r.sql;
         }
     }

@@ -1,9 +1,9 @@
 // The grid model: pages read by the store around what is shown, a bounded number
 // held, sorting and searching done by the store, and no snapshot pinned.
-#include "widgets/grid_model.h"
 #include "app/grid_queries.h"
 #include "core/storage.h"
 #include "support/test_data.h"
+#include "widgets/grid_model.h"
 
 #include <gtest/gtest.h>
 
