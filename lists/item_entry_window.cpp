@@ -11,6 +11,7 @@
 #include "reference/client_card.h"
 #include "reference/reference_messages.h"
 #include "tariffs/postage.h"
+#include "widgets/entry_controls.h"
 #include "widgets/entry_fields.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
@@ -29,54 +30,8 @@
 
 namespace {
 
-// The kind of item that is priced only by the list recalculation.
-// The notice that may carry a special mark.
 // Long enough for any weight or amount.
 constexpr int kNumberLength = 15;
-
-QLineEdit* lineEdit(const char* name) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    return edit;
-}
-
-QGroupBox* group(const char* name, const QString& title, QWidget* content, QWidget* extra = nullptr) {
-    auto* box = new QGroupBox(title);
-    box->setObjectName(name);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(6, 2, 6, 4);
-    layout->addWidget(content);
-    if (extra)
-        layout->addWidget(extra);
-    return box;
-}
-
-QLabel* redLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setStyleSheet("color: red");
-    return label;
-}
-
-int chosenKey(const QComboBox* box) {
-    return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
-}
-
-// Shows the entry of a stored code; no code or an unknown one shows none.
-void select(QComboBox* box, std::optional<int> code) {
-    QSignalBlocker blocker(box);
-    box->setCurrentIndex(code ? box->findData(*code) : -1);
-}
-
-void fill(QComboBox* box, const QList<LookupEntry>& entries) {
-    QSignalBlocker blocker(box);
-    box->clear();
-    for (const LookupEntry& entry : entries)
-        box->addItem(entry.text, entry.key);
-}
-
-QString numberText(std::optional<double> value) {
-    return value ? generalNumberText(*value) : QString();
-}
 
 } // namespace
 
@@ -90,11 +45,11 @@ TForm7::TForm7(Storage& storage, Session& session, Messenger& messenger, QWidget
 }
 
 void TForm7::buildControls() {
-    m_account = lineEdit("account");
+    m_account = namedLineEdit("account");
     setUpField(m_account, schema::width(schema::Alias::Spo, "KLIENT", "L_sh"), KeyFilter::Name, false);
-    m_surname = lineEdit("surname");
-    m_firstName = lineEdit("firstName");
-    m_patronymic = lineEdit("patronymic");
+    m_surname = namedLineEdit("surname");
+    m_firstName = namedLineEdit("firstName");
+    m_patronymic = namedLineEdit("patronymic");
     // A name is typed at most as long as both the client base and the item hold it.
     const std::pair<QLineEdit*, const char*> nameFields[] = {
         {m_surname, "F_to"}, {m_firstName, "I_to"}, {m_patronymic, "O_to"}};
@@ -105,7 +60,7 @@ void TForm7::buildControls() {
                    KeyFilter::Name, true);
     m_vip = new QCheckBox("VIP");
     m_vip->setObjectName("vip");
-    m_phone = lineEdit("phone");
+    m_phone = namedLineEdit("phone");
     setUpField(m_phone, kPhoneLength, KeyFilter::Digit, false);
 
     auto* addressee = new QGroupBox("Адресат");
@@ -145,47 +100,48 @@ void TForm7::buildControls() {
                             {&ItemRecord::Dom_to, "house", "Дом", 4, 1, 1},
                             {&ItemRecord::Kv_to, "flat", "Квартира", 4, 2, 1}};
     for (auto [field, name, caption, row, at, span] : places) {
-        QLineEdit* edit = lineEdit(name);
+        QLineEdit* edit = namedLineEdit(name);
         edit->setReadOnly(true);
         m_addressFields.emplace_back(field, edit);
         addressLayout->addWidget(new QLabel(caption), row, at, 1, span);
         addressLayout->addWidget(edit, row + 1, at, 1, span);
     }
 
-    m_country = lineEdit("country");
+    m_country = namedLineEdit("country");
     m_country->setReadOnly(true);
-    m_number = lineEdit("itemNumber");
+    m_number = namedLineEdit("itemNumber");
     m_category = new QComboBox;
     m_category->setObjectName("category");
     m_notice = new QComboBox;
     m_notice->setObjectName("notice");
-    m_weight = lineEdit("weight");
+    m_weight = namedLineEdit("weight");
     m_weightUnit = new QLabel("кг.");
     m_weightUnit->setObjectName("weightUnit");
-    m_cashOnDelivery = lineEdit("cashOnDelivery");
-    m_declaredValue = lineEdit("declaredValue");
+    m_cashOnDelivery = namedLineEdit("cashOnDelivery");
+    m_declaredValue = namedLineEdit("declaredValue");
     for (QLineEdit* number : {m_weight, m_cashOnDelivery, m_declaredValue})
         setUpField(number, kNumberLength, KeyFilter::Decimal, false);
     m_marks = new QComboBox;
     m_marks->setObjectName("specialMarks");
-    m_postage = lineEdit("postage");
+    m_postage = namedLineEdit("postage");
     m_postage->setReadOnly(true);
     m_fragile = new QCheckBox("\"Осторожно!\"");
     m_fragile->setObjectName("fragile");
     for (QWidget* widget : std::initializer_list<QWidget*>{m_vip, m_category, m_notice, m_marks, m_fragile})
         enterMovesFocus(widget);
 
-    auto* countryGroup = group("countryGroup", "Страна назначения", m_country);
-    auto* numberGroup = group("numberGroup", "Номер ПО", m_number);
+    auto* countryGroup = captionedGroup("countryGroup", "Страна назначения", m_country);
+    auto* numberGroup = captionedGroup("numberGroup", "Номер ПО", m_number);
     numberGroup->setEnabled(false);
-    auto* categoryGroup = group("categoryGroup", "Категория ПО", m_category);
-    auto* noticeGroup = group("noticeGroup", "Уведомление", m_notice);
-    m_weightGroup = group("weightGroup", "Вес ПО", m_weight, m_weightUnit);
+    auto* categoryGroup = captionedGroup("categoryGroup", "Категория ПО", m_category);
+    auto* noticeGroup = captionedGroup("noticeGroup", "Уведомление", m_notice);
+    m_weightGroup = captionedGroup("weightGroup", "Вес ПО", m_weight, m_weightUnit);
     m_cashOnDeliveryGroup =
-        group("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
-    m_declaredValueGroup = group("declaredValueGroup", list_messages::kDeclaredValueCaption, m_declaredValue);
-    m_marksGroup = group("specialMarksGroup", "Особые отметки", m_marks);
-    auto* postageGroup = group("postageGroup", "Стоимость ПО", m_postage);
+        captionedGroup("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
+    m_declaredValueGroup =
+        captionedGroup("declaredValueGroup", list_messages::kDeclaredValueCaption, m_declaredValue);
+    m_marksGroup = captionedGroup("specialMarksGroup", "Особые отметки", m_marks);
+    auto* postageGroup = captionedGroup("postageGroup", "Стоимость ПО", m_postage);
 
     auto* item = new QGridLayout;
     QWidget* left[] = {countryGroup, numberGroup, categoryGroup, noticeGroup};
@@ -285,9 +241,9 @@ void TForm7::prepare(const ItemRecord& record, const ListHeader& list, const QSt
 }
 
 void TForm7::loadChoices() {
-    fill(m_category, categories(m_storage));
-    fill(m_notice, notices(m_storage));
-    fill(m_marks, specialMarks(m_storage));
+    fillCodes(m_category, categories(m_storage));
+    fillCodes(m_notice, notices(m_storage));
+    fillCodes(m_marks, specialMarks(m_storage));
 }
 
 void TForm7::loadItem(const ItemRecord& record) {
@@ -308,11 +264,11 @@ void TForm7::loadItem(const ItemRecord& record) {
     m_vip->setEnabled(true);
     showAddress();
     m_number->setText(record.Nom ? QString::number(*record.Nom) : QString());
-    select(m_category, record.Otpr);
-    m_weight->setText(numberText(record.Mas));
-    m_declaredValue->setText(numberText(record.Cena));
-    m_cashOnDelivery->setText(numberText(record.Np));
-    select(m_marks, record.Pravit);
+    selectCode(m_category, record.Otpr);
+    m_weight->setText(storedNumberText(record.Mas));
+    m_declaredValue->setText(storedNumberText(record.Cena));
+    m_cashOnDelivery->setText(storedNumberText(record.Np));
+    selectCode(m_marks, record.Pravit);
     m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && record.Uved == codes::kRegisteredNotice);
     m_fragile->setChecked(record.Strana == codes::kOn);
     // A stored item's price is that of its stored inputs; a new item has none yet. (Showing the inputs above
@@ -330,7 +286,7 @@ void TForm7::showAddress() {
     for (const auto& [field, edit] : m_addressFields)
         edit->setText((m_record.*field).value_or(QString()));
     m_country->setText(m_record.To_str.value_or(QString()));
-    select(m_notice, m_record.Uved);
+    selectCode(m_notice, m_record.Uved);
     m_vip->setChecked(m_record.Vruch == codes::kOn);
 }
 
@@ -381,7 +337,7 @@ void TForm7::VesibleBox() {
     if (!m_category->isEnabled()) {
         m_session.pricing.category = 0;
         m_record.Otpr.reset();
-        select(m_category, std::nullopt);
+        selectCode(m_category, std::nullopt);
     }
 }
 
