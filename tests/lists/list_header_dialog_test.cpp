@@ -339,6 +339,18 @@ private slots:
         QVERIFY(f.kind()->isEnabled());
         QVERIFY(f.direction()->isEnabled());
     }
+
+    // A parcel list goes within the country: its edit shows that direction, not an empty one.
+    void editingAParcelListShowsItsDirection() {
+        Fixture f;
+        const qint64 row = insertList(f.storage, 5, codes::kParcelKind, codes::kDomestic);
+        for (bool hasItems : {true, false}) {
+            f.openEdit(row, hasItems);
+            QCOMPARE(f.direction()->currentData().toInt(), codes::kDomestic);
+            QVERIFY(!f.direction()->currentText().isEmpty());
+            QVERIFY(!f.direction()->isEnabled());
+        }
+    }
 };
 
 QTEST_MAIN(ListHeaderDialogTest)
