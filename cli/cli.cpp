@@ -2,6 +2,7 @@
 
 #include "app/data_location.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_messages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -56,7 +57,7 @@ QString optionNames(const CliCommand& c) {
         names << o.name;
     if (!c.confirmation.isEmpty())
         names << "--yes";
-    return names.join(QStringLiteral(" или "));
+    return names.join(cli_messages::kOr);
 }
 
 // The command's own words after its name: arguments, one option of its choice, --yes.
@@ -76,9 +77,9 @@ void parseCommandWords(QStringList words, CommandLine& line) {
                                     [&](const CliOption& o) { return o.name == word; });
         if (further != c.options.end()) {
             if (line.options.contains(word))
-                throw UsageError{QStringLiteral("Параметр %1 указан дважды.").arg(word), &c};
+                throw UsageError{cli_messages::optionTwice(word), &c};
             if (!further->value.isEmpty() && words.isEmpty())
-                throw UsageError{QStringLiteral("После %1 нужно значение.").arg(word), &c};
+                throw UsageError{cli_messages::valueNeeded(word), &c};
             line.options.insert(word, further->value.isEmpty() ? QString() : words.takeFirst());
             continue;
         }
@@ -86,30 +87,25 @@ void parseCommandWords(QStringList words, CommandLine& line) {
                                    [&](const CliOption& o) { return o.name == word; });
         if (option == c.choice.end())
             throw UsageError{c.choice.isEmpty() && c.confirmation.isEmpty()
-                                 ? QStringLiteral("Неизвестный параметр %1.").arg(word)
-                                 : QStringLiteral("Ожидалось %1, а не %2.").arg(optionNames(c), word),
+                                 ? cli_messages::unknownOption(word)
+                                 : cli_messages::expectedOption(optionNames(c), word),
                              &c};
         if (!line.option.isEmpty())
-            throw UsageError{
-                QStringLiteral("Параметры %1 и %2 не указываются вместе.").arg(line.option, word), &c};
+            throw UsageError{cli_messages::optionsExclusive(line.option, word), &c};
         line.option = word;
         if (!option->value.isEmpty()) {
             if (words.isEmpty())
-                throw UsageError{QStringLiteral("После %1 нужно значение.").arg(word), &c};
+                throw UsageError{cli_messages::valueNeeded(word), &c};
             line.optionValue = words.takeFirst();
         }
     }
     if (line.arguments.size() != c.arguments.size())
-        throw UsageError{QStringLiteral("Команде %1 нужно аргументов: %2, а указано: %3.")
-                             .arg(c.name)
-                             .arg(c.arguments.size())
-                             .arg(line.arguments.size()),
-                         &c};
+        throw UsageError{cli_messages::argumentCount(c.name, c.arguments.size(), line.arguments.size()), &c};
     for (const CliOption& o : c.options)
         if (o.required && !line.options.contains(o.name))
-            throw UsageError{QStringLiteral("Не указан параметр %1.").arg(o.name), &c};
+            throw UsageError{cli_messages::optionMissing(o.name), &c};
     if (!c.choice.isEmpty() && line.option.isEmpty())
-        throw UsageError{QStringLiteral("Не указан параметр %1.").arg(optionNames(c)), &c};
+        throw UsageError{cli_messages::optionMissing(optionNames(c)), &c};
     if (!c.confirmation.isEmpty() && !line.confirmed)
         throw UsageError{c.confirmation, &c};
 }
@@ -120,35 +116,35 @@ CommandLine parse(QStringList args, const CliContext& context) {
     while (!args.isEmpty() && args.first().startsWith("--")) {
         QString option = args.takeFirst();
         if ((option == "--data" || option == "--user") && args.isEmpty())
-            throw UsageError{QStringLiteral("После %1 нужно значение.").arg(option)};
+            throw UsageError{cli_messages::valueNeeded(option)};
         if (option == "--data")
             dataPath = args.takeFirst();
         else if (option == "--user")
             line.user = args.takeFirst();
         else
-            throw UsageError{QStringLiteral("Неизвестный параметр %1.").arg(option)};
+            throw UsageError{cli_messages::unknownOption(option)};
     }
     line.location = data_location::choose(dataPath, context.environmentDataPath, context.executableDir,
                                           context.appDataDir);
     if (args.isEmpty())
-        throw UsageError{"Не указана команда."};
+        throw UsageError{cli_messages::kNoCommand};
     QString name = args.takeFirst();
     line.command = findCommand(name);
     if (!line.command)
-        throw UsageError{QStringLiteral("Неизвестная команда %1.").arg(name)};
+        throw UsageError{cli_messages::unknownCommand(name)};
     parseCommandWords(args, line);
     if (line.user.isEmpty())
-        throw UsageError{"Не указан пользователь: --user NAME.", line.command};
+        throw UsageError{cli_messages::kNoUser, line.command};
     return line;
 }
 
 QString usage(const CliCommand* command) {
     if (command)
-        return QStringLiteral("Использование: ") + kCommandPrefix + command->synopsis() + '\n';
-    QString text = QStringLiteral("Использование: ") + kGeneralSynopsis + QStringLiteral("\nКоманды:\n");
+        return cli_messages::kUsage + kCommandPrefix + command->synopsis() + '\n';
+    QString text = cli_messages::kUsage + kGeneralSynopsis + cli_messages::kCommands;
     for (const CliCommand& c : cliCommands())
         text += "  " + c.synopsis() + '\n';
-    return text + QStringLiteral("Подробнее: tarvella-cli --help\n");
+    return text + cli_messages::kMoreHelp;
 }
 
 // Breaks a paragraph into lines of at most width characters.
@@ -174,9 +170,9 @@ void runCommand(const CommandLine& line, const CliContext& context, QTextStream&
     Users users(storage, settings.adminPasswordHash());
     std::optional<LoginResult> who = users.login(line.user, password);
     if (!who)
-        throw UserError("Неверное имя пользователя или пароль.");
+        throw UserError(cli_messages::kWrongLogin);
     if (line.command->rights == CliRights::Administrator && !who->administrator)
-        throw UserError(QStringLiteral("Команду %1 выполняет только администратор.").arg(line.command->name));
+        throw UserError(cli_messages::administratorOnly(line.command->name));
     storage.setAccessRule(users.accessFor(*who));
     settings.ReadSettings();
     recoverDataFolder(dataPath, &settings);

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli.h"
+#include "cli/cli_messages.h"
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "core/schema.h"
@@ -29,7 +30,7 @@ int listNumber(const QString& text) {
     bool ok = false;
     int n = text.toInt(&ok);
     if (!ok)
-        throw UserError(QStringLiteral("«%1» — не номер списка.").arg(text));
+        throw UserError(cli_messages::notListNumber(text));
     return n;
 }
 
@@ -45,10 +46,9 @@ qint64 listRow(Storage& storage, int number) {
         rows << q.value(0).toLongLong();
     }
     if (rows.isEmpty())
-        throw UserError(QStringLiteral("Списка № %1 нет.").arg(number));
+        throw UserError(cli_messages::noList(number));
     if (rows.size() > 1)
-        throw UserError(QStringLiteral("Списков № %1 несколько, и ни один из них не принадлежит предприятию.")
-                            .arg(number));
+        throw UserError(cli_messages::severalLists(number));
     return rows.first();
 }
 
@@ -69,8 +69,7 @@ void listLists(const CliCall& call) {
 
 void recalc(const CliCall& call) {
     RecalculationResult result = recalculateList(call.storage, call.session, listRow(call));
-    call.out << (result.message.isEmpty() ? QStringLiteral("Пересчитано отправлений: %1.").arg(result.items)
-                                          : result.message)
+    call.out << (result.message.isEmpty() ? cli_messages::recalculated(result.items) : result.message)
              << '\n';
 }
 
@@ -80,7 +79,7 @@ void print(const CliCall& call) {
     if (call.option == "--text")
         writeFileSafely(call.optionValue, dispatchListText(pages));
     else if (!call.context.writePdf)
-        throw UserError("Запись PDF недоступна.");
+        throw UserError(cli_messages::kNoPdf);
     else
         call.context.writePdf(pages, call.optionValue, QStringLiteral("Список %1").arg(call.arguments[0]));
 }
@@ -97,17 +96,17 @@ void envelopes(const CliCall& call) {
         bool ok = false;
         request.Nom = call.options.value("--item").toInt(&ok);
         if (!ok)
-            throw UserError(QStringLiteral("«%1» — не номер отправления.").arg(call.options.value("--item")));
+            throw UserError(cli_messages::notItemNumber(call.options.value("--item")));
     }
     const QList<Envelope> envelopes = composeEnvelopes(call.storage, request);
     if (call.option == "--text")
         writeFileSafely(call.optionValue, envelopesText(format, loaded.layout.fontFamily, envelopes));
     else if (!call.context.writeEnvelopesPdf)
-        throw UserError("Запись PDF недоступна.");
+        throw UserError(cli_messages::kNoPdf);
     else
         call.context.writeEnvelopesPdf(format, loaded.layout.fontFamily, envelopes, call.optionValue,
                                        QStringLiteral("Конверты, список %1").arg(call.arguments[0]));
-    call.out << QStringLiteral("Конвертов: %1.").arg(envelopes.size()) << '\n';
+    call.out << cli_messages::envelopeCount(envelopes.size()) << '\n';
 }
 
 void exportRegistry(const CliCall& call) {
@@ -139,17 +138,16 @@ void verify(const CliCall& call) {
     while (lists.next()) {
         double amount = lists.value(1).toDouble(), sum = lists.value(2).toDouble();
         if (double(std::llround(amount * 100)) / 100 != amount)
-            problems << QStringLiteral("Список № %1: сумма %2 не в целых копейках.")
-                            .arg(lists.value(0).toString(), generalNumberText(amount));
+            problems << cli_messages::sumNotInKopecks(lists.value(0).toString(), generalNumberText(amount));
         else if (std::llround(amount * 100) != std::llround(sum * 100))
-            problems << QStringLiteral("Список № %1: сумма %2, а сумма отправлений %3.")
-                            .arg(lists.value(0).toString(), fixedNumberText(amount), fixedNumberText(sum));
+            problems << cli_messages::sumDiffers(lists.value(0).toString(), fixedNumberText(amount),
+                                                 fixedNumberText(sum));
     }
     for (const QString& p : problems)
         call.out << p << '\n';
     if (!problems.isEmpty())
-        throw UserError(QStringLiteral("Найдено нарушений: %1.").arg(problems.size()));
-    call.out << QStringLiteral("Нарушений не найдено.") << '\n';
+        throw UserError(cli_messages::violationsFound(problems.size()));
+    call.out << cli_messages::kNoViolations << '\n';
 }
 
 void loadTariffs(const CliCall& call) {
@@ -160,7 +158,7 @@ void loadTariffs(const CliCall& call) {
 
 void exportTariffs(const CliCall& call) {
     tariff_archive::exportTariffs(call.storage, call.arguments[0]);
-    call.out << QStringLiteral("Тарифы выгружены в %1.").arg(call.arguments[0]) << '\n';
+    call.out << cli_messages::tariffsExported(call.arguments[0]) << '\n';
 }
 
 void importLegacy(const CliCall& call) {
@@ -228,7 +226,7 @@ const QList<CliCommand>& cliCommands() {
                         ".csv files at ZIP",
          .handler = exportRegistry},
         {.name = "archive",
-         .confirmation = "Архивация удалит все списки и отправления: подтвердите её параметром --yes.",
+         .confirmation = cli_messages::kArchiveConfirmation,
          .description = "writes all lists and items to the day's archive file and empties the lists; "
                         "refuses without --yes",
          .handler = archiveLists},

@@ -1,6 +1,7 @@
 // tarvella-cli: the operations of Tarvella for scripts, without windows.
 #include "app/data_location.h"
 #include "cli/cli.h"
+#include "cli/cli_messages.h"
 #include "documents/dispatch_list_pdf.h"
 #include "documents/envelopes_pdf.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // Reads a line from the terminal without showing it.
 QString promptPassword() {
-    std::fputs("Пароль: ", stderr);
+    std::fputs(cli_messages::kPasswordPrompt.toUtf8().constData(), stderr);
     std::fflush(stderr);
     termios saved{};
     bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;

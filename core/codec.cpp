@@ -1,5 +1,6 @@
 #include "core/codec.h"
 
+#include "core/core_messages.h"
 #include "core/errors.h"
 
 #include <array>
@@ -70,9 +71,7 @@ QByteArray toWin1251(QStringView text) {
     char* p = out.data();
     for (QChar c : text) {
         if (!t.representable.test(c.unicode()))
-            throw UserError(QStringLiteral("Символ «%1» (U+%2) нельзя записать в кодировке Windows-1251.")
-                                .arg(c)
-                                .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+            throw UserError(core_messages::notWin1251(c));
         *p++ = static_cast<char>(t.fromUnicode[c.unicode()]);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "core/paradox_table.h"
 
 #include "core/codec.h"
+#include "core/core_messages.h"
 #include "core/errors.h"
 
 #include <QDate>
@@ -60,7 +61,7 @@ using File = std::unique_ptr<FILE, FileCloser>;
 PxDoc newDoc(QString* lastError) {
     PxDoc px(PX_new());
     if (!px)
-        fail("Не хватает памяти для таблицы Paradox.");
+        fail(core_messages::kParadoxNoMemory);
     px->errorhandler = keepError;
     px->errorhandler_user_data = lastError;
     px->warnings = 0;
@@ -91,17 +92,17 @@ QString decodeText(QByteArrayView bytes, int codePage) {
     if (codePage == 0 || codePage == 1251) {
         text = codec::fromWin1251(bytes.toByteArray());
         if (text.contains(QChar(0)))
-            fail("текст содержит байт, которого нет в кодовой странице Windows-1251");
+            fail(core_messages::kParadoxBadByte);
         return text;
     }
     QStringDecoder decoder(codePage == 866 ? "IBM866"
                                            : QString("windows-%1").arg(codePage).toLatin1().constData(),
                            QStringDecoder::Flag::Stateless);
     if (!decoder.isValid())
-        fail(QStringLiteral("кодовая страница %1 не поддерживается").arg(codePage));
+        fail(core_messages::codePageUnsupported(codePage));
     text = decoder.decode(bytes);
     if (decoder.hasError())
-        fail(QStringLiteral("текст не читается в кодовой странице %1").arg(codePage));
+        fail(core_messages::codePageUnreadable(codePage));
     return text;
 }
 
@@ -115,17 +116,17 @@ struct Header {
 
 Header checkHeader(const QByteArray& b) {
     if (b.size() < kCommonHeader)
-        fail("файл короче заголовка таблицы Paradox");
+        fail(core_messages::kParadoxShort);
     Header h{};
     const int fileType = quint8(b[kFileType]);
     if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
-        fail("это не таблица Paradox");
+        fail(core_messages::kNotParadox);
     const int version = quint8(b[kFileVersion]);
     if (version < 3 || version > 12)
-        fail(QStringLiteral("неизвестная версия таблицы Paradox (%1)").arg(version));
+        fail(core_messages::paradoxVersion(version));
     const int maxTableSize = quint8(b[kMaxTableSize]);
     if (maxTableSize < 1 || maxTableSize > 32)
-        fail("в заголовке неверный размер блока");
+        fail(core_messages::kParadoxBlockSize);
     h.blockSize = maxTableSize * 0x400;
     h.recordSize = le16(b, kRecordSize);
     h.headerSize = le16(b, kHeaderSize);
@@ -134,29 +135,29 @@ Header checkHeader(const QByteArray& b) {
     h.firstBlock = le16(b, kFirstBlock);
     h.numFields = le16(b, kNumFields);
     if (h.recordSize < 1 || h.recordSize > h.blockSize - kBlockHeader)
-        fail("в заголовке неверный размер записи");
+        fail(core_messages::kParadoxRecordSize);
     if (h.numFields < 1 || h.numFields > 255)
-        fail("в заголовке неверное число полей");
+        fail(core_messages::kParadoxFieldCount);
     const int infoStart = version >= 5 ? kDataHeader : kCommonHeader;
     const int tableNameLength = version == 12 ? 261 : 79;
     const qint64 tableNameAt = infoStart + qint64(h.numFields) * (2 + 4) + 4;
     const qint64 namesAt = tableNameAt + tableNameLength;
     if (h.headerSize < namesAt || h.headerSize > b.size())
-        fail("в заголовке неверный размер заголовка");
+        fail(core_messages::kParadoxHeaderSize);
     h.codePage = infoStart == kDataHeader ? le16(b, kCodePage) : 0;
     const quint32 encryption = quint32(le32(b, kEncryption));
     if (encryption != 0 && (encryption != kEncryptionInDataHeader || infoStart != kDataHeader ||
                             le32(b, kDataHeaderEncryption) != 0))
-        fail("таблица зашифрована");
+        fail(core_messages::kParadoxEncrypted);
     if (b.indexOf('\0', tableNameAt) < 0 || b.indexOf('\0', tableNameAt) >= namesAt)
-        fail("в заголовке повреждено имя таблицы");
+        fail(core_messages::kParadoxTableName);
 
     qint64 at = namesAt;
     int sum = 0;
     for (int i = 0; i < h.numFields; ++i) {
         const qsizetype end = b.indexOf('\0', at);
         if (end < 0 || end >= h.headerSize || end == at || end - at > 250)
-            fail("в заголовке повреждены имена полей");
+            fail(core_messages::kParadoxFieldNames);
         FieldDescriptor f;
         f.name = decodeText(QByteArrayView(b).sliced(at, end - at), h.codePage);
         f.type = quint8(b[infoStart + 2 * i]);
@@ -164,19 +165,19 @@ Header checkHeader(const QByteArray& b) {
         at = end + 1;
         const int expected = expectedLength(f.type);
         if (f.type == Alpha ? f.length < 1 : expected == 0)
-            fail(QStringLiteral("поле %1: тип %2 не поддерживается").arg(f.name).arg(f.type));
+            fail(core_messages::paradoxFieldType(f.name, f.type));
         if (f.type != Alpha && f.length != expected)
-            fail(QStringLiteral("поле %1: размер %2 не соответствует типу").arg(f.name).arg(f.length));
+            fail(core_messages::paradoxFieldSize(f.name, f.length));
         sum += f.length;
         h.fields.push_back(f);
     }
     if (sum != h.recordSize)
-        fail("размер записи в заголовке не равен сумме размеров полей");
+        fail(core_messages::kParadoxSizeSum);
     if (h.headerSize + qint64(h.fileBlocks) * h.blockSize > b.size())
-        fail("таблица обрезана: в файле меньше блоков, чем указано в заголовке");
+        fail(core_messages::kParadoxTruncated);
     const qint64 perBlock = (h.blockSize - kBlockHeader) / h.recordSize;
     if (h.numRecords < 0 || h.numRecords > h.fileBlocks * perBlock)
-        fail("в заголовке указано больше записей, чем помещается в файле");
+        fail(core_messages::kParadoxTooManyRecords);
     return h;
 }
 
@@ -208,7 +209,7 @@ QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePag
         double v = 0;
         PX_get_data_double(px, p, f.length, &v);
         if (!std::isfinite(v))
-            fail(QStringLiteral("поле %1: не число").arg(f.name));
+            fail(core_messages::paradoxNotNumber(f.name));
         return v;
     }
     case Logical: {
@@ -224,14 +225,14 @@ QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePag
             PX_SdnToGregorian(v + kDaysBeforeEpoch, &y, &m, &d);
         QDate date(y, m, d);
         if (!date.isValid())
-            fail(QStringLiteral("поле %1: неверная дата").arg(f.name));
+            fail(core_messages::paradoxBadDate(f.name));
         return date;
     }
     case Time: {
         long v = 0;
         PX_get_data_long(px, p, f.length, &v);
         if (v < 0 || v >= kMsPerDay)
-            fail(QStringLiteral("поле %1: неверное время").arg(f.name));
+            fail(core_messages::paradoxBadTime(f.name));
         return QTime(0, 0).addMSecs(int(v));
     }
     }
@@ -269,17 +270,17 @@ void readRecords(const QByteArray& bytes, const std::function<void(const QVarian
     values.reserve(h.numFields);
     for (int block = h.numRecords > 0 ? h.firstBlock : 0; block != 0;) {
         if (block > h.fileBlocks || visited[size_t(block)])
-            fail("повреждена цепочка блоков данных");
+            fail(core_messages::kParadoxChain);
         visited[size_t(block)] = true;
         const qint64 at = h.headerSize + qint64(block - 1) * h.blockSize;
         const int next = le16(bytes, at);
         const int used = qint16(le16(bytes, at + 4));
         const int count = used >= 0 ? used / h.recordSize + 1 : 0;
         if (count > perBlock)
-            fail("в блоке данных больше записей, чем в него помещается");
+            fail(core_messages::kParadoxBlockOverfull);
         for (int r = 0; r < count; ++r) {
             if (read == h.numRecords)
-                fail("записей больше, чем указано в заголовке");
+                fail(core_messages::kParadoxMoreRecords);
             std::memcpy(record.data(), bytes.constData() + at + kBlockHeader + qint64(r) * h.recordSize,
                         size_t(h.recordSize));
             values.clear();
@@ -294,7 +295,7 @@ void readRecords(const QByteArray& bytes, const std::function<void(const QVarian
         block = next;
     }
     if (read != h.numRecords)
-        fail("записей меньше, чем указано в заголовке");
+        fail(core_messages::kParadoxFewerRecords);
 }
 
 Table readTable(const QByteArray& bytes) {
@@ -356,7 +357,7 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
         recordSize += length;
     }
     if (PX_create_fp(px.get(), pxf, n, stream, pxfFileTypNonIndexDB) < 0)
-        fail(QStringLiteral("Не удалось создать таблицу Paradox: %1").arg(lastError));
+        fail(core_messages::paradoxNotCreated(lastError));
     PX_set_value(px.get(), "codepage", 1251);
 
     QByteArray record(recordSize, '\0');
@@ -372,7 +373,7 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
                 case Alpha: {
                     const QByteArray text = codec::toWin1251(v.toString());
                     if (text.size() > f.length)
-                        fail(QStringLiteral("Поле %1: текст длиннее %2 символов.").arg(f.name).arg(f.length));
+                        fail(core_messages::paradoxTextTooLong(f.name, f.length));
                     std::memcpy(p, text.constData(), size_t(text.size()));
                     break;
                 }
@@ -403,7 +404,7 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
             p += f.length;
         }
         if (PX_put_record(px.get(), record.data()) < 0)
-            fail(QStringLiteral("Не удалось записать таблицу Paradox: %1").arg(lastError));
+            fail(core_messages::paradoxNotWritten(lastError));
     }
     PX_close(px.get());
 }
@@ -425,7 +426,7 @@ QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVar
     QByteArray buffer(qsizetype(0x18000 + rows.size() * perRecord), '\0');
     File fp(fmemopen(buffer.data(), size_t(buffer.size()), "w+"));
     if (!fp)
-        fail("Не хватает памяти для таблицы Paradox.");
+        fail(core_messages::kParadoxNoMemory);
     qsizetype k = 0;
     writeRecords(fp.get(), fields, [&](QVariantList& row) {
         if (k == rows.size())
@@ -436,7 +437,7 @@ QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVar
     const long size = std::fseek(fp.get(), 0, SEEK_END) == 0 ? std::ftell(fp.get()) : -1;
     fp.reset();
     if (size <= 0)
-        fail("Не удалось записать таблицу Paradox.");
+        fail(core_messages::kParadoxWriteFailed);
     buffer.truncate(size);
     return buffer;
 }
@@ -445,10 +446,10 @@ void writeTableFile(const QString& path, const std::vector<schema::Field>& field
                     const std::function<bool(QVariantList& row)>& next) {
     File fp(std::fopen(QFile::encodeName(path).constData(), "w+"));
     if (!fp)
-        fail(QStringLiteral("Не удалось создать файл «%1».").arg(path));
+        fail(core_messages::fileNotCreated(path));
     writeRecords(fp.get(), fields, next);
     if (std::fflush(fp.get()) != 0)
-        fail(QStringLiteral("Не удалось записать файл «%1».").arg(path));
+        fail(core_messages::fileNotWritten(path));
 }
 
 } // namespace paradox

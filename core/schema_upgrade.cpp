@@ -1,5 +1,6 @@
 #include "core/schema_upgrade.h"
 
+#include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/storage.h"
 
@@ -147,7 +148,7 @@ QString tableLabel(Alias alias, const QString& table) {
 bool pending(Storage& storage, const Op& op, int level) {
     const std::vector<StoredField> stored = storedFields(storage, op.alias, op.table);
     if (stored.empty())
-        throw UserError(QStringLiteral("таблица не найдена"));
+        throw UserError(core_messages::kTableMissing);
     if (op.kind == OpKind::AddField)
         return find(stored, op.field) == nullptr;
     return olderThan(stored, layoutAt(schema::table(op.alias, op.table), level));
@@ -205,10 +206,7 @@ void runStep(Storage& storage, const Step& step) {
         } catch (const UserError& e) {
             if (step.stopsChain)
                 throw UserError(
-                    QStringLiteral("Обновление таблиц до уровня %1 не выполнено, таблицы не изменены: "
-                                   "таблица %2 — %3")
-                        .arg(step.level)
-                        .arg(tableLabel(op.alias, op.table), e.message()));
+                    core_messages::upgradeFailed(step.level, tableLabel(op.alias, op.table), e.message()));
             // A statement that fails is skipped; the step goes on with the next one.
         }
     }
@@ -236,8 +234,7 @@ void backUp(Storage& storage, const QString& folder) {
         const QString dir = QDir(folder).filePath(schema::folderName(alias));
         const QString path = QDir(dir).filePath(schema::fileName(alias));
         if (!QDir().mkpath(dir))
-            throw UserError(
-                QStringLiteral("Не удалось создать папку копии «%1».").arg(QDir::toNativeSeparators(dir)));
+            throw UserError(core_messages::backupFolderNotCreated(QDir::toNativeSeparators(dir)));
         sqlite3* target = nullptr;
         int status = sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -250,9 +247,8 @@ void backUp(Storage& storage, const QString& folder) {
         }
         sqlite3_close(target);
         if (status != SQLITE_DONE)
-            throw UserError(
-                QStringLiteral("Не удалось сохранить копию базы данных перед обновлением таблиц: «%1» (%2).")
-                    .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errstr(status))));
+            throw UserError(core_messages::backupFailed(QDir::toNativeSeparators(path),
+                                                        QString::fromUtf8(sqlite3_errstr(status))));
         ::chmod(QFile::encodeName(path).constData(), kPersonalFileMode);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/core_messages.h"
 #include "core/errors.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ namespace {
 void syncOrThrow(QSettings& ini) {
     ini.sync();
     if (ini.status() != QSettings::NoError)
-        throw UserError(QStringLiteral("Не удалось записать файл настроек «%1».").arg(ini.fileName()));
+        throw UserError(core_messages::settingsNotWritten(ini.fileName()));
 }
 } // namespace
 
@@ -45,9 +46,7 @@ void Settings::ReadSettings() {
     bool ok = false;
     int level = update.toInt(&ok);
     if (!ok)
-        throw UserError(
-            QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
-                .arg(m_path, update));
+        throw UserError(core_messages::levelNotNumber(m_path, update));
     m_schemaLevel = level;
 }
 

@@ -1,5 +1,6 @@
 #include "core/storage.h"
 
+#include "core/core_messages.h"
 #include "core/errors.h"
 
 #include <QDir>
@@ -53,12 +54,11 @@ QString databasePath(Alias alias, const QString& folder) {
 // Checks that the folder and file of an alias exist, with a message the user understands.
 void requireExisting(Alias alias, const QString& folder) {
     if (!QFileInfo(folder).isDir())
-        throw UserError(QStringLiteral("Не найдена папка данных «%1» (база %2).")
-                            .arg(QDir::toNativeSeparators(folder), schema::schemaName(alias)));
+        throw UserError(
+            core_messages::dataFolderMissing(QDir::toNativeSeparators(folder), schema::schemaName(alias)));
     QString path = databasePath(alias, folder);
     if (!QFileInfo(path).isFile())
-        throw UserError(
-            QStringLiteral("Не найден файл базы данных «%1».").arg(QDir::toNativeSeparators(path)));
+        throw UserError(core_messages::databaseFileMissing(QDir::toNativeSeparators(path)));
 }
 
 const schema::Table* findTable(QStringView name) {
@@ -91,7 +91,7 @@ Storage::~Storage() {
 sqlite3* Storage::handle() {
     sqlite3* h = m_db.isOpen() ? handleOf(m_db) : nullptr;
     if (!h)
-        throw UserError("Драйвер базы данных SQLite недоступен.");
+        throw UserError(core_messages::kNoSqliteDriver);
     return h;
 }
 
@@ -110,7 +110,7 @@ void Storage::DataBasaOpen(Alias alias, const QString& folder) {
     QString path = databasePath(alias, folder);
     if (alias != Alias::User) {
         if (!isConnected(Alias::User))
-            throw UserError("Сначала должна быть подключена база пользователей.");
+            throw UserError(core_messages::kUsersFirst);
         attach(alias, path);
         return;
     }
@@ -120,8 +120,8 @@ void Storage::DataBasaOpen(Alias alias, const QString& folder) {
     m_db.setConnectOptions("QSQLITE_OPEN_URI");
     m_db.setDatabaseName(databaseUri(path, false));
     if (!m_db.open())
-        throw UserError(QStringLiteral("Не удалось открыть базу данных «%1»: %2")
-                            .arg(QDir::toNativeSeparators(path), m_db.lastError().text()));
+        throw UserError(
+            core_messages::databaseNotOpened(QDir::toNativeSeparators(path), m_db.lastError().text()));
     m_paths.clear();
     m_paths.insert(Alias::User, path);
     prepareConnection();
@@ -192,11 +192,8 @@ QString Storage::describeError(const QString& text) {
             const schema::Field* f = table->field(m.captured(2));
             QString label = fieldLabel(*table, m.captured(2));
             if (m.captured(3) == "width" && f)
-                return QStringLiteral("Поле %1 (%2): допускается не более %3 символов.")
-                    .arg(label, table->description)
-                    .arg(f->width);
-            return QStringLiteral("Поле %1 (%2) содержит символы, которых нет в кодировке Windows-1251.")
-                .arg(label, table->description);
+                return core_messages::fieldTooLong(label, table->description, f->width);
+            return core_messages::fieldNotWin1251(label, table->description);
         }
     }
     QString tableName;
@@ -209,17 +206,16 @@ QString Storage::describeError(const QString& text) {
             QStringList labels;
             for (const QString& f : table->indexes.front().fields)
                 labels << fieldLabel(*table, f);
-            return QStringLiteral("Такая запись уже есть (%1): значения полей %2 не должны повторяться.")
-                .arg(table->description, labels.join(", "));
+            return core_messages::recordRepeated(table->description, labels.join(", "));
         }
     }
-    return QStringLiteral("Ошибка базы данных: %1").arg(text);
+    return core_messages::databaseError(text);
 }
 
 QString Storage::errorMessage(const QSqlError& error) const {
     const int code = error.nativeErrorCode().toInt() & 0xff;
     if (code == SQLITE_AUTH && !m_refused.isEmpty())
-        return QStringLiteral("Недостаточно прав: работа с таблицей %1 не разрешена.").arg(m_refused);
+        return core_messages::tableRefused(m_refused);
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     switch (code) {
     case SQLITE_BUSY:
@@ -227,7 +223,7 @@ QString Storage::errorMessage(const QSqlError& error) const {
         return kBusyMessage;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("Файл базы данных повреждён: %1 (%2).").arg(damagedFiles(), text);
+        return core_messages::databaseDamaged(damagedFiles(), text);
     case SQLITE_READONLY:
         return writeFailure(kNoRightsCause);
     case SQLITE_FULL:
@@ -238,7 +234,7 @@ QString Storage::errorMessage(const QSqlError& error) const {
             m_db.isOpen() ? sqlite3_system_errno(handleOf(const_cast<QSqlDatabase&>(m_db))) : 0;
         if (const QString cause = fileErrorCause(system); !cause.isEmpty())
             return writeFailure(cause);
-        return writeFailure(QStringLiteral("ошибка ввода-вывода (%1)").arg(text));
+        return writeFailure(core_messages::ioError(text));
     }
     default:
         return describeError(text);
@@ -250,7 +246,7 @@ QString Storage::writeFailure(const QString& cause) const {
     for (const QString& path : m_paths)
         if (!files.contains(path))
             files << QDir::toNativeSeparators(path);
-    return QStringLiteral("Не удалось записать базу данных (%1): %2.").arg(files.join(", "), cause);
+    return core_messages::databaseNotWritten(files.join(", "), cause);
 }
 
 QString Storage::damagedFiles() const {
@@ -274,7 +270,7 @@ QString Storage::damagedFiles() const {
         if (!ok)
             damaged << "«" + QDir::toNativeSeparators(path) + "»";
     }
-    return damaged.isEmpty() ? QStringLiteral("файл не определён") : damaged.join(", ");
+    return damaged.isEmpty() ? core_messages::kFileUnknown : damaged.join(", ");
 }
 
 QString fileErrorCause(int error) {
@@ -303,7 +299,7 @@ QSqlDatabase& Storage::reader() {
     if (m_reader.isOpen())
         return m_reader;
     if (!isConnected(Alias::User))
-        throw UserError("Сначала должна быть подключена база пользователей.");
+        throw UserError(core_messages::kUsersFirst);
     m_reader = QSqlDatabase::addDatabase("QSQLITE", m_connectionName + "-read");
     m_reader.setConnectOptions("QSQLITE_OPEN_URI");
     m_reader.setDatabaseName(databaseUri(m_paths.value(Alias::User), false));
@@ -377,7 +373,7 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
     while (q.next())
         columns.push_back({q.value(1).toString(), q.value(2).toString().toUpper(), q.value(5).toInt() > 0});
     if (columns.empty())
-        return {QStringLiteral("Таблица %1 не найдена.").arg(where)};
+        return {core_messages::tableNotFound(where)};
 
     auto kindOf = [](const QString& type) {
         if (type.contains("INT"))
@@ -390,20 +386,15 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
     };
     if (strict) {
         if (columns.size() != table.fields.size())
-            problems << QStringLiteral("%1: %2 полей вместо %3.")
-                            .arg(where)
-                            .arg(columns.size())
-                            .arg(table.fields.size());
+            problems << core_messages::fieldCount(where, qint64(columns.size()), qint64(table.fields.size()));
         for (size_t k = 0; k < std::min(columns.size(), table.fields.size()); ++k) {
             const schema::Field& f = table.fields[k];
             const Column& c = columns[k];
             bool autoInc = f.type == schema::FieldType::AutoInc;
             if (c.name != f.name || c.type != schema::sqlType(f) || c.pk != autoInc)
-                problems << QStringLiteral("%1: поле %2 — «%3 %4», ожидалось «%5 %6».")
-                                .arg(where)
-                                .arg(k + 1)
-                                .arg(c.name, c.type + (c.pk ? " KEY" : ""), f.name,
-                                     schema::sqlType(f) + (autoInc ? " KEY" : ""));
+                problems << core_messages::fieldDiffers(where, qint64(k + 1), c.name,
+                                                        c.type + (c.pk ? " KEY" : ""), f.name,
+                                                        schema::sqlType(f) + (autoInc ? " KEY" : ""));
         }
         QStringList expected = schema::createStatements(table).mid(1);
         for (const QString& statement : expected) {
@@ -417,8 +408,7 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
             QString wanted = statement;
             wanted.remove(QRegularExpression(R"re("[^"]+"\.(?="))re"));
             if (stored.simplified() != wanted.simplified())
-                problems
-                    << QStringLiteral("%1: ключ или индекс %2 отличается от описания.").arg(where, indexName);
+                problems << core_messages::indexDiffers(where, indexName);
         }
         return problems;
     }
@@ -427,10 +417,9 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
             return c.name.compare(f.name, Qt::CaseInsensitive) == 0;
         });
         if (it == columns.end())
-            problems << QStringLiteral("%1: нет поля %2.").arg(where, f.name);
+            problems << core_messages::fieldMissing(where, f.name);
         else if (kindOf(it->type) != kindOf(schema::sqlType(f)))
-            problems << QStringLiteral("%1: поле %2 хранит значения другого вида (%3).")
-                            .arg(where, f.name, it->type);
+            problems << core_messages::fieldKindDiffers(where, f.name, it->type);
     }
     return problems;
 }
@@ -439,20 +428,18 @@ void Storage::create(const QString& dataPath) {
     QDir root(dataPath);
     for (const char* folder : {"main", "work", "tarify", "Out", "Archive", "Reports"})
         if (!root.mkpath(folder))
-            throw UserError(QStringLiteral("Не удалось создать папку «%1».").arg(root.filePath(folder)));
+            throw UserError(core_messages::folderNotCreated(root.filePath(folder)));
     for (Alias alias : schema::allAliases()) {
         QString path = databasePath(alias, root.filePath(schema::folderName(alias)));
         if (QFileInfo::exists(path))
-            throw UserError(
-                QStringLiteral("База данных «%1» уже существует.").arg(QDir::toNativeSeparators(path)));
+            throw UserError(core_messages::databaseExists(QDir::toNativeSeparators(path)));
         QString name = QString("tarvella-create-%1").arg(++g_connectionCounter);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
             db.setConnectOptions("QSQLITE_OPEN_URI");
             db.setDatabaseName(databaseUri(path, true));
             if (!db.open())
-                throw UserError(QStringLiteral("Не удалось создать базу данных «%1»: %2")
-                                    .arg(path, db.lastError().text()));
+                throw UserError(core_messages::databaseNotCreated(path, db.lastError().text()));
             QSqlQuery q(db);
             q.exec("PRAGMA journal_mode = WAL");
             db.close();
@@ -461,9 +448,7 @@ void Storage::create(const QString& dataPath) {
         // The stores hold personal data: the owner and the group only. SQLite gives
         // its journal files the permissions of the store.
         if (::chmod(QFile::encodeName(path).constData(), kPersonalFileMode) != 0)
-            throw UserError(
-                QStringLiteral("Не удалось закрыть доступ к базе данных «%1» для других пользователей.")
-                    .arg(QDir::toNativeSeparators(path)));
+            throw UserError(core_messages::databaseNotClosed(QDir::toNativeSeparators(path)));
     }
     Storage storage;
     storage.openAll(dataPath);

@@ -1,5 +1,6 @@
 #include "core/store_form.h"
 
+#include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/schema.h"
 #include "core/storage.h"
@@ -61,12 +62,11 @@ void rebuild(Storage& storage, const schema::Table& table) {
 
     QStringList problems = storage.checkLayout(table, true);
     if (storage.scalar("SELECT count(*) FROM " + table.qualifiedName()).toLongLong() != rows)
-        problems << QStringLiteral("%1: число строк изменилось.").arg(where);
+        problems << core_messages::rowCountChanged(where);
     if (callsProgramFunction(storage, table))
-        problems << QStringLiteral("%1: осталась проверка прежнего вида.").arg(where);
+        problems << core_messages::oldCheckLeft(where);
     if (!problems.isEmpty())
-        throw UserError(
-            QStringLiteral("Не удалось перевести таблицу %1 в новый вид: %2").arg(where, problems.join(' ')));
+        throw UserError(core_messages::tableNotConverted(where, problems.join(' ')));
 }
 
 // A table that later versions added to a store that lacks it.

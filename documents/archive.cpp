@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/schema.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 #include "documents/field_text.h"
 #include "documents/file_writing.h"
 
@@ -109,11 +110,9 @@ void requireSoundStore(Storage& storage, const QString& dataPath) {
             problems << check.value(0).toString();
     if (!problems.isEmpty())
         throw UserError(
-            QStringLiteral("Архивация не выполнена, ничего не удалено: файл базы данных повреждён: «%1» "
-                           "(%2).")
-                .arg(QDir::toNativeSeparators(
-                         QDir(dataPath).filePath("work/" + schema::fileName(schema::Alias::Dept))),
-                     problems.join("; ")));
+            document_messages::archiveDatabaseDamaged(QDir::toNativeSeparators(QDir(dataPath).filePath(
+                                                          "work/" + schema::fileName(schema::Alias::Dept))),
+                                                      problems.join("; ")));
 }
 
 // Deletes exactly the rows that were written; throws unless each one went.
@@ -134,8 +133,7 @@ void deleteWritten(Storage& storage, const Written& written) {
         deleted += storage.exec("DELETE FROM Dept.List WHERE rowid = ?", {rowId}).numRowsAffected();
     storage.exec("DELETE FROM temp.tv_archived");
     if (deleted != qsizetype(written.items.size()) + written.lists.size())
-        throw UserError(
-            "Архивация не выполнена: удалились не те строки, что записаны в архив. Ничего не удалено.");
+        throw UserError(document_messages::kArchiveDeletedOtherRows);
 }
 
 } // namespace
@@ -162,8 +160,7 @@ void finishPending(Storage& storage, const QString& dataPath) {
         if (m.captured(2).toLongLong() <= committed)
             moveIntoPlace(path, folder.filePath(m.captured(1)));
         else if (!QFile::remove(path))
-            throw UserError(QStringLiteral("Не удалось удалить незавершённый архив «%1».")
-                                .arg(QDir::toNativeSeparators(path)));
+            throw UserError(document_messages::pendingArchiveNotRemoved(QDir::toNativeSeparators(path)));
     }
     transaction.commit();
 }
@@ -171,8 +168,7 @@ void finishPending(Storage& storage, const QString& dataPath) {
 QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& today) {
     const QString folder = archiveFolder(dataPath);
     if (!QDir().mkpath(folder))
-        throw UserError(
-            QStringLiteral("Не удалось создать папку архива «%1».").arg(QDir::toNativeSeparators(folder)));
+        throw UserError(document_messages::archiveFolderNotCreated(QDir::toNativeSeparators(folder)));
     const QString path = QDir(folder).filePath(archiveFileName(today));
 
     QString pending;

@@ -1,6 +1,7 @@
 #include "documents/barcode.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 
 #include <memory>
 #include <zint.h>
@@ -12,7 +13,7 @@ using Symbol = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
 Symbol encode(const QString& text) {
     Symbol symbol(ZBarcode_Create(), &ZBarcode_Delete);
     if (!symbol)
-        throw UserError("Не хватило памяти для штрихкода.");
+        throw UserError(document_messages::kBarcodeNoMemory);
     symbol->symbology = BARCODE_CODE128;
     symbol->input_mode = DATA_MODE;
     symbol->show_hrt = 0; // the text below the bars is drawn in the envelope's own font
@@ -20,8 +21,7 @@ Symbol encode(const QString& text) {
     if (text.isEmpty() || QString::fromLatin1(data) != text ||
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         int(data.size())) >= ZINT_ERROR)
-        throw UserError(QStringLiteral("Номер «%1» нельзя напечатать штрихкодом: %2")
-                            .arg(text, QString::fromLatin1(symbol->errtxt)));
+        throw UserError(document_messages::notBarcodable(text, QString::fromLatin1(symbol->errtxt)));
     return symbol;
 }
 
@@ -35,8 +35,7 @@ BarcodeBars code128Bars(const QString& text) {
     Symbol symbol = encode(text);
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
         symbol->vector->width <= 0)
-        throw UserError(QStringLiteral("Штрихкод номера «%1» не построен: %2")
-                            .arg(text, QString::fromLatin1(symbol->errtxt)));
+        throw UserError(document_messages::barcodeNotBuilt(text, QString::fromLatin1(symbol->errtxt)));
     BarcodeBars result;
     result.modules = symbol->width;
     const double width = symbol->vector->width;

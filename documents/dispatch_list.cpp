@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/number_text.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 #include "documents/words.h"
 
 #include <QSqlQuery>
@@ -144,7 +145,7 @@ void DispatchList::AdresChek(const Item& item, const QString& street, const QStr
 QList<QStringList> DispatchList::Lazer(qint64 listRowId) {
     QSqlQuery list = m_storage.exec("SELECT List, Amount, Pr FROM Dept.List WHERE rowid = ?", {listRowId});
     if (!list.next())
-        throw UserError("Список не найден: возможно, его уже удалили.");
+        throw UserError(document_messages::kListGone);
     Heading heading;
     const QVariant listNumber = list.value(0);
     heading.list = listNumber.isNull() ? QString() : QString::number(listNumber.toLongLong());

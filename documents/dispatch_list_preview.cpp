@@ -1,6 +1,7 @@
 #include "documents/dispatch_list_preview.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 #include "documents/file_writing.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
@@ -25,11 +26,10 @@ void printDispatchList(const QList<QStringList>& pages, QPrinter& printer,
     for (qsizetype p = 0; p < pages.size(); ++p) {
         QPainter painter;
         if (!painter.begin(&printer))
-            throw UserError("Принтер не принял задание печати. Проверьте принтер и повторите печать.");
+            throw UserError(document_messages::kPrinterRefused);
         sheets.paint(painter, {pages[p]});
         if (!painter.end())
-            throw UserError(
-                "Печать прервана: принтер сообщил об ошибке. Проверьте принтер и повторите печать.");
+            throw UserError(document_messages::kPrintingFailed);
         if (progress && !progress(p + 1))
             return;
     }
@@ -95,8 +95,7 @@ void DispatchListPreview::showSheetNumber() {
 
 void DispatchListPreview::printPages() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        m_messenger.error(
-            this, "Принтер по умолчанию не установлен. Установите принтер или сохраните список в PDF.");
+        m_messenger.error(this, document_messages::kNoPrinterForList);
         return;
     }
     if (!guarded(m_messenger, this, [&] {

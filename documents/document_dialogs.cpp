@@ -4,6 +4,7 @@
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
 #include "documents/dispatch_list_preview.h"
+#include "documents/document_messages.h"
 #include "documents/envelope_calibration_dialog.h"
 #include "documents/envelope_dialog.h"
 #include "documents/envelope_preview.h"
@@ -19,12 +20,6 @@
 #include <QSettings>
 
 namespace document_commands {
-namespace {
-
-const QString kArchiveQuestion = "Сейчас будет произведена архивация списков и,\r\t\tОЧИСТКА таблиц!?";
-
-} // namespace
-
 void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber) {
     QList<QStringList> pages;
     if (!guarded(messenger, parent, [&] {
@@ -91,7 +86,7 @@ QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, cons
 }
 
 bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {
-    if (!messenger.warningOkNo(parent, kArchiveQuestion))
+    if (!messenger.warningOkNo(parent, document_messages::kArchiveQuestion))
         return false;
     guarded(messenger, parent, [&] {
         WaitCursor busy;

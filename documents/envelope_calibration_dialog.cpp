@@ -1,6 +1,7 @@
 #include "documents/envelope_calibration_dialog.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 #include "documents/envelope_calibration.h"
 #include "documents/envelopes_pdf.h"
 #include "documents/file_writing.h"
@@ -98,7 +99,7 @@ void EnvelopeCalibrationDialog::accept() {
     for (qsizetype k = 0; k < m_layout.formats.size(); ++k)
         writeEnvelopeCalibration(m_settings, m_layout.formats[k].id, m_calibrations[k]);
     if (m_settings.status() != QSettings::NoError) {
-        m_messenger.error(this, "Не удалось сохранить калибровку в настройках пользователя.");
+        m_messenger.error(this, document_messages::kCalibrationNotSaved);
         return;
     }
     QDialog::accept();
@@ -106,7 +107,7 @@ void EnvelopeCalibrationDialog::accept() {
 
 void EnvelopeCalibrationDialog::printTestEnvelope() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        m_messenger.error(this, "Принтер по умолчанию не установлен.");
+        m_messenger.error(this, document_messages::kNoPrinter);
         return;
     }
     guarded(m_messenger, this, [&] {
@@ -116,10 +117,10 @@ void EnvelopeCalibrationDialog::printTestEnvelope() {
         printer.setPageLayout(painter.pageLayout());
         QPainter p;
         if (!p.begin(&printer))
-            throw UserError("Принтер не принял задание печати. Проверьте принтер и повторите печать.");
+            throw UserError(document_messages::kPrinterRefused);
         painter.paintCalibration(p);
         if (!p.end())
-            throw UserError("Печать прервана: принтер сообщил об ошибке.");
+            throw UserError(document_messages::kCalibrationPrintingFailed);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "documents/envelope_layout.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 #include "documents/file_writing.h"
 
 #include <QDir>
@@ -122,23 +123,20 @@ QJsonObject placeJson(const TextPlace& p) {
 }
 
 [[noreturn]] void invalid(const QString& what) {
-    throw UserError(QStringLiteral("в файле разметки %1.").arg(what));
+    throw UserError(document_messages::layoutInvalid(what));
 }
 
 double number(const QJsonObject& o, const char* key, const QString& where, double low, double high) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < low || v.toDouble() > high)
-        invalid(QStringLiteral("у «%1» нет числа «%2» от %3 до %4")
-                    .arg(where, QLatin1String(key))
-                    .arg(low)
-                    .arg(high));
+        invalid(document_messages::layoutNoNumber(where, QLatin1String(key), low, high));
     return v.toDouble();
 }
 
 bool flag(const QJsonObject& o, const char* key, const QString& where) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isBool())
-        invalid(QStringLiteral("у «%1» нет признака «%2» (true или false)").arg(where, QLatin1String(key)));
+        invalid(document_messages::layoutNoFlag(where, QLatin1String(key)));
     return v.toBool();
 }
 
@@ -159,7 +157,7 @@ EnvelopeFormat parseFormat(const QJsonObject& o) {
     f.id = o.value("id").toString();
     f.caption = o.value("caption").toString();
     if (f.id.isEmpty() || f.caption.isEmpty())
-        invalid("у формата нет имени (id) или надписи (caption)");
+        invalid(document_messages::kLayoutFormatUnnamed);
     f.pageWidth = number(o, "width", f.id, 10, 1000);
     f.pageHeight = number(o, "height", f.id, 10, 1000);
     f.margin = number(o, "margin", f.id, 0, 100);
@@ -167,11 +165,11 @@ EnvelopeFormat parseFormat(const QJsonObject& o) {
     const QJsonObject texts = o.value("texts").toObject();
     for (auto it = texts.begin(); it != texts.end(); ++it)
         if (!QList<const char*>(std::begin(kTextNames), std::end(kTextNames)).contains(it.key()))
-            invalid(QStringLiteral("у формата «%1» неизвестный текст «%2»").arg(f.id, it.key()));
+            invalid(document_messages::layoutUnknownText(f.id, it.key()));
     for (int k = 0; k < kEnvelopeTextCount; ++k) {
         const QString name = QString::fromLatin1(kTextNames[k]);
         if (!texts.value(name).isObject())
-            invalid(QStringLiteral("у формата «%1» нет текста «%2»").arg(f.id, name));
+            invalid(document_messages::layoutMissingText(f.id, name));
         f.places[size_t(k)] = parsePlace(texts.value(name).toObject(), f.id + ' ' + name);
     }
     return f;
@@ -190,7 +188,7 @@ const EnvelopeFormat& EnvelopeLayout::format(const QString& id) const {
             return f;
         ids << f.id;
     }
-    throw UserError(QStringLiteral("Нет формата конверта «%1»; есть: %2.").arg(id, ids.join(", ")));
+    throw UserError(document_messages::noEnvelopeFormat(id, ids.join(", ")));
 }
 
 const EnvelopeLayout& builtInEnvelopeLayout() {
@@ -225,18 +223,16 @@ EnvelopeLayout parseEnvelopeLayout(const QByteArray& json) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw UserError(QStringLiteral("файл разметки не читается: %1 (позиция %2).")
-                            .arg(error.errorString())
-                            .arg(error.offset));
+        throw UserError(document_messages::layoutUnreadable(error.errorString(), error.offset));
     const QJsonObject root = document.object();
     EnvelopeLayout layout;
     layout.fontFamily = root.value("font").toString();
     if (layout.fontFamily.isEmpty())
-        invalid("не указан шрифт (font)");
+        invalid(document_messages::kLayoutNoFont);
     for (const QJsonValue& f : root.value("formats").toArray())
         layout.formats << parseFormat(f.toObject());
     if (layout.formats.isEmpty())
-        invalid("нет ни одного формата конверта");
+        invalid(document_messages::kLayoutNoFormats);
     return layout;
 }
 
@@ -252,12 +248,10 @@ LoadedEnvelopeLayout loadEnvelopeLayout(const QString& dataPath) {
         const QByteArray bytes = readFileSafely(path, &exists);
         if (exists)
             return {parseEnvelopeLayout(bytes), QString()};
-        reason = "файла нет.";
+        reason = document_messages::kLayoutFileMissing;
     } catch (const UserError& e) {
         reason = e.message();
     }
-    return {
-        builtInEnvelopeLayout(),
-        QStringLiteral("Разметка конвертов «%1» не прочитана: %2 Конверты печатаются по встроенной разметке.")
-            .arg(QDir::toNativeSeparators(path), reason)};
+    return {builtInEnvelopeLayout(),
+            document_messages::layoutNotRead(QDir::toNativeSeparators(path), reason)};
 }

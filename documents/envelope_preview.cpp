@@ -1,6 +1,7 @@
 #include "documents/envelope_preview.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
 #include "widgets/wait_cursor.h"
@@ -33,12 +34,12 @@ void printEnvelopes(const EnvelopePainter& painter, const QList<Envelope>& envel
     printer.setPageLayout(painter.pageLayout());
     QPainter p;
     if (!p.begin(&printer))
-        throw UserError("Принтер не принял задание печати. Проверьте принтер и повторите печать.");
+        throw UserError(document_messages::kPrinterRefused);
     const bool complete = painter.paintAll(p, printer, envelopes, progress);
     if (!complete)
         printer.abort();
     if (!p.end() && complete)
-        throw UserError("Печать прервана: принтер сообщил об ошибке. Проверьте принтер и повторите печать.");
+        throw UserError(document_messages::kPrintingFailed);
 }
 
 EnvelopePreview::EnvelopePreview(const EnvelopePainter& painter, const QList<Envelope>& envelopes,
@@ -121,8 +122,7 @@ void EnvelopePreview::setZoom(double zoom) {
 
 void EnvelopePreview::printAll() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        m_messenger.error(
-            this, "Принтер по умолчанию не установлен. Установите принтер или сохраните конверты в PDF.");
+        m_messenger.error(this, document_messages::kNoPrinterForEnvelopes);
         return;
     }
     if (!guarded(m_messenger, this, [&] {

@@ -5,6 +5,7 @@
 #include "core/common.h"
 #include "core/errors.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 
 #include <QSqlQuery>
 
@@ -128,7 +129,7 @@ QString millimetres(double value) {
 QList<Envelope> composeEnvelopes(Storage& storage, const EnvelopeRequest& request) {
     QSqlQuery list = storage.exec("SELECT List FROM Dept.List WHERE rowid = ?", {request.listRowId});
     if (!list.next())
-        throw UserError("Список не найден: возможно, он уже удален.");
+        throw UserError(document_messages::kEnvelopeListGone);
     QString sql = "SELECT " + kItemColumns + " FROM Dept.Spo S WHERE S.List = ?";
     QVariantList params{list.value(0)};
     if (request.itemRowId) {
@@ -146,8 +147,8 @@ QList<Envelope> composeEnvelopes(Storage& storage, const EnvelopeRequest& reques
     while (q.next())
         envelopes << envelopeOf(q, sender);
     if (envelopes.isEmpty())
-        throw UserError(request.Nom ? QStringLiteral("В списке нет отправления № %1.").arg(*request.Nom)
-                                    : QStringLiteral("В списке нет отправлений для печати конвертов."));
+        throw UserError(request.Nom ? document_messages::noItemInList(*request.Nom)
+                                    : document_messages::kNoItemsForEnvelopes);
     return envelopes;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/file_set.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 #include "documents/file_writing.h"
 
 #include <QDir>
@@ -24,8 +25,8 @@ public:
     explicit FolderLock(const QString& folder)
         : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
-            throw UserError(QStringLiteral("Не удалось занять папку «%1»: %2")
-                                .arg(QDir::toNativeSeparators(folder), systemErrorText(errno)));
+            throw UserError(
+                document_messages::folderNotLocked(QDir::toNativeSeparators(folder), systemErrorText(errno)));
     }
     ~FolderLock() {
         if (m_fd >= 0)
@@ -50,8 +51,7 @@ void carryOut(const QString& journal) {
         return;
     const QJsonArray moves = QJsonDocument::fromJson(text).object().value("moves").toArray();
     if (moves.isEmpty())
-        throw UserError(QStringLiteral("Журнал «%1» повреждён: удалите его, проверив файлы рядом с ним.")
-                            .arg(QDir::toNativeSeparators(journal)));
+        throw UserError(document_messages::journalDamaged(QDir::toNativeSeparators(journal)));
     for (const QJsonValue& move : moves) {
         const QString written = move.toObject().value("written").toString();
         const QString place = move.toObject().value("place").toString();
@@ -60,8 +60,7 @@ void carryOut(const QString& journal) {
             moveIntoPlace(written, place);
     }
     if (!QFile::remove(journal))
-        throw UserError(
-            QStringLiteral("Не удалось удалить журнал «%1».").arg(QDir::toNativeSeparators(journal)));
+        throw UserError(document_messages::journalNotRemoved(QDir::toNativeSeparators(journal)));
 }
 
 } // namespace

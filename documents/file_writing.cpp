@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,8 @@
 
 namespace {
 
-const QString kNotFollowed = QStringLiteral(
-    "Не удалось открыть файл «%1»: это символическая ссылка, а по ссылкам программа не переходит.");
-const QString kNotRegular = QStringLiteral("Не удалось открыть файл «%1»: это не обычный файл.");
+using document_messages::kNotFollowed;
+using document_messages::kNotRegular;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -51,7 +51,7 @@ QString systemErrorText(int error) {
 }
 
 QString fileWriteError(const QString& path, const QString& reason) {
-    return QStringLiteral("Не удалось записать файл «%1»: %2").arg(native(path), reason);
+    return document_messages::fileNotWritten(native(path), reason);
 }
 
 void requireRegularOrNew(const QString& path) {
@@ -69,10 +69,9 @@ void requireTargetOutside(const QString& path, const QString& dataPath) {
     const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
     const QString data = QFileInfo(dataPath).canonicalFilePath();
     if (folder.isEmpty())
-        throw UserError(QStringLiteral("Папки «%1» нет.").arg(native(QFileInfo(path).absolutePath())));
+        throw UserError(document_messages::noFolder(native(QFileInfo(path).absolutePath())));
     if (!data.isEmpty() && (folder == data || folder.startsWith(data + '/')))
-        throw UserError(
-            QStringLiteral("Файл «%1» лежит в папке данных: выберите место вне её.").arg(native(path)));
+        throw UserError(document_messages::fileInDataFolder(native(path)));
 }
 
 QString writeBeside(const QString& path, const QByteArray& bytes) {
@@ -129,8 +128,7 @@ QByteArray readFileSafely(const QString& path, bool* exists) {
         if (errno == ENOENT)
             return {};
         requireRegularOrNew(path);
-        throw UserError(
-            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(native(path), systemErrorText(errno)));
+        throw UserError(document_messages::fileNotRead(native(path), systemErrorText(errno)));
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -145,8 +143,7 @@ QByteArray readFileSafely(const QString& path, bool* exists) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw UserError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                                .arg(native(path), systemErrorText(errno)));
+            throw UserError(document_messages::fileNotRead(native(path), systemErrorText(errno)));
         if (n == 0)
             break;
         done += n;

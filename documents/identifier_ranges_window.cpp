@@ -1,6 +1,7 @@
 #include "documents/identifier_ranges_window.h"
 
 #include "core/errors.h"
+#include "documents/document_messages.h"
 #include "documents/item_identifiers.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
@@ -98,7 +99,7 @@ void IdentifierRangesWindow::addRange() {
         const int first = m_first->text().toInt(&firstOk), last = m_last->text().toInt(&lastOk);
         if (!firstOk || !lastOk) {
             (firstOk ? m_last : m_first)->setFocus();
-            throw UserError("Введите первый и последний номер диапазона, выделенного почтой.");
+            throw UserError(document_messages::kEnterRangeBounds);
         }
         addIdentifierRange(m_storage, m_letters->text().toUpper(), first, last, m_country->text().toUpper());
         m_letters->clear();
@@ -111,10 +112,10 @@ void IdentifierRangesWindow::addRange() {
 void IdentifierRangesWindow::removeRange() {
     const int row = m_table->currentRow();
     if (row < 0) {
-        m_messenger.information(this, "Выберите диапазон для удаления.");
+        m_messenger.information(this, document_messages::kChooseRangeToRemove);
         return;
     }
-    if (!m_messenger.warningOkNo(this, "Удалить диапазон номеров?"))
+    if (!m_messenger.warningOkNo(this, document_messages::kRemoveRangeQuestion))
         return;
     guarded(m_messenger, this, [&] {
         removeIdentifierRange(m_storage, m_table->item(row, 0)->data(Qt::UserRole).toLongLong());

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -48,16 +49,10 @@ QString s10Identifier(const QString& letters, int serial, const QString& country
 QString s10Problem(const QString& text) {
     const QRegularExpressionMatch m = identifierPattern().match(text);
     if (!m.hasMatch())
-        return QStringLiteral(
-                   "Номер отправления «%1» не по форме: две латинские буквы, девять цифр и код страны "
-                   "из двух латинских букв, например RR123456785BY.")
-            .arg(text);
+        return document_messages::identifierMalformed(text);
     const int serial = m.captured(2).toInt();
     if (m.captured(3).toInt() != s10CheckDigit(serial))
-        return QStringLiteral("В номере отправления «%1» неверная контрольная цифра: должна быть %2. "
-                              "Проверьте, не ошиблись ли вы в цифрах.")
-            .arg(text)
-            .arg(s10CheckDigit(serial));
+        return document_messages::identifierCheckDigit(text, s10CheckDigit(serial));
     return QString();
 }
 
@@ -74,20 +69,15 @@ QList<IdentifierRange> identifierRanges(Storage& storage) {
 void addIdentifierRange(Storage& storage, const QString& letters, int first, int last,
                         const QString& country) {
     if (!isTwoLetters(letters))
-        throw UserError("Служебные буквы номера — две заглавные латинские буквы, например RR.");
+        throw UserError(document_messages::kRangeLetters);
     if (!isTwoLetters(country))
-        throw UserError("Код страны — две заглавные латинские буквы, например BY.");
+        throw UserError(document_messages::kRangeCountry);
     if (first < 0 || last > kLastSerial || first > last)
-        throw UserError(QStringLiteral("Диапазон номеров — от 0 до %1, и первый номер не больше последнего.")
-                            .arg(kLastSerial));
+        throw UserError(document_messages::rangeBounds(kLastSerial));
     Storage::Transaction transaction(storage);
     for (const IdentifierRange& r : identifierRanges(storage))
         if (r.letters == letters && r.country == country && first <= r.last && r.first <= last)
-            throw UserError(QStringLiteral("Диапазон пересекается с уже введенным диапазоном %1 %2–%3 %4.")
-                                .arg(r.letters)
-                                .arg(r.first)
-                                .arg(r.last)
-                                .arg(r.country));
+            throw UserError(document_messages::rangeOverlaps(r.letters, r.first, r.last, r.country));
     storage.exec("INSERT INTO Dept.Sjarlik_range (Letters, First_no, Last_no, Country, Next_no) VALUES (?, "
                  "?, ?, ?, ?)",
                  {letters, first, last, country, first});
@@ -98,10 +88,9 @@ void removeIdentifierRange(Storage& storage, qint64 id) {
     Storage::Transaction transaction(storage);
     QSqlQuery q = storage.exec("SELECT Next_no - First_no FROM Dept.Sjarlik_range WHERE Range_id = ?", {id});
     if (!q.next())
-        throw UserError("Диапазон не найден: возможно, он уже удален.");
+        throw UserError(document_messages::kRangeGone);
     if (q.value(0).toInt() > 0)
-        throw UserError("Из этого диапазона уже выданы номера отправлений: его нельзя удалить, "
-                        "чтобы ни один номер не был выдан дважды.");
+        throw UserError(document_messages::kRangeInUse);
     storage.exec("DELETE FROM Dept.Sjarlik_range WHERE Range_id = ?", {id});
     transaction.commit();
 }
@@ -127,23 +116,18 @@ std::optional<AllocatedIdentifier> allocateIdentifier(Storage& storage) {
             transaction.commit();
             AllocatedIdentifier result{identifier, QString()};
             if (usedBefore * 100 < total * kWarningPercent && used * 100 >= total * kWarningPercent)
-                result.warning = QStringLiteral("Использовано %1 % номеров отправлений (ШПИ): осталось %2. "
-                                                "Запросите у почты новый диапазон номеров.")
-                                     .arg(kWarningPercent)
-                                     .arg(total - used);
+                result.warning = document_messages::identifiersRunningOut(kWarningPercent, total - used);
             return result;
         }
     }
-    throw UserError("Номера отправлений (ШПИ) всех диапазонов выданы: отправление не сохранено. Попросите "
-                    "администратора ввести новый диапазон номеров, выделенный почтой.");
+    throw UserError(document_messages::kIdentifiersExhausted);
 }
 
 void checkTypedIdentifier(Storage& storage, const QString& identifier, qint64 itemRowId) {
     if (const QString problem = s10Problem(identifier); !problem.isEmpty())
         throw UserError(problem);
     if (heldByAnItem(storage, identifier, itemRowId))
-        throw UserError(
-            QStringLiteral("Номер отправления %1 уже есть у другого отправления.").arg(identifier));
+        throw UserError(document_messages::identifierTaken(identifier));
 }
 
 QString identifyItem(Storage& storage, QString& identifier, qint64 itemRowId) {

@@ -1,10 +1,12 @@
 #include "documents/legacy_import.h"
 
+#include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/paradox_table.h"
 #include "core/schema.h"
 #include "core/schema_upgrade.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 #include "users/passwords.h"
 
 #include <QDate>
@@ -70,13 +72,9 @@ int legacyLevel(const QString& folder, Report& report) {
     const QStringList inis = QDir(folder).entryList({"*.ini", "*.INI", "*.Ini"}, QDir::Files);
     if (inis.size() > 1)
         throw UserError(
-            QStringLiteral("В папке «%1» несколько файлов настроек (%2): неясно, какой из них прежней "
-                           "программы.")
-                .arg(QDir::toNativeSeparators(folder), inis.join(", ")));
+            document_messages::severalSettingsFiles(QDir::toNativeSeparators(folder), inis.join(", ")));
     if (inis.isEmpty()) {
-        report.notes << QStringLiteral(
-            "Файла настроек нет: уровень таблиц принят равным 2, таблицы проверены по их "
-            "полям.");
+        report.notes << document_messages::kNoSettingsFile;
         return 2;
     }
     QSettings ini(QDir(folder).filePath(inis.first()), QSettings::IniFormat);
@@ -86,9 +84,7 @@ int legacyLevel(const QString& folder, Report& report) {
     bool ok = false;
     const int level = update.toInt(&ok);
     if (!ok)
-        throw UserError(
-            QStringLiteral("Файл настроек «%1»: уровень обновления «%2» не является целым числом.")
-                .arg(inis.first(), update));
+        throw UserError(core_messages::levelNotNumber(inis.first(), update));
     return level;
 }
 
@@ -207,7 +203,7 @@ public:
         locate();
         QFileInfo target(m_target);
         if (target.isSymLink())
-            throw UserError(QStringLiteral("Папка данных «%1» — символьная ссылка.").arg(m_target));
+            throw UserError(document_messages::dataFolderIsLink(m_target));
         m_staging = target.absolutePath() + "/." + target.fileName() + ".import";
         removeLeftover();
         try {
@@ -231,15 +227,13 @@ private:
 
     void locate() {
         if (!QFileInfo(m_folder).isDir())
-            throw UserError(QStringLiteral("Папка «%1» не найдена.").arg(QDir::toNativeSeparators(m_folder)));
+            throw UserError(document_messages::folderNotFound(QDir::toNativeSeparators(m_folder)));
         m_data = entryIgnoringCase(m_folder, "Data", QDir::Dirs);
         if (m_data.isEmpty())
-            throw UserError(QStringLiteral("В папке «%1» нет папки Data с таблицами прежней программы.")
-                                .arg(QDir::toNativeSeparators(m_folder)));
+            throw UserError(document_messages::noDataFolder(QDir::toNativeSeparators(m_folder)));
         for (const char* name : {"main", "work"})
             if (entryIgnoringCase(m_data, name, QDir::Dirs).isEmpty())
-                throw UserError(
-                    QStringLiteral("В папке «%1» нет папки %2.").arg(QDir::toNativeSeparators(m_data), name));
+                throw UserError(document_messages::noSubfolder(QDir::toNativeSeparators(m_data), name));
         m_report.level = legacyLevel(m_folder, m_report);
     }
 
@@ -247,16 +241,16 @@ private:
         if (!QFileInfo::exists(m_staging))
             return;
         if (!QFileInfo::exists(QDir(m_staging).filePath(kStagingMark)))
-            throw UserError(QStringLiteral("Папка «%1» мешает переносу: уберите её.").arg(m_staging));
+            throw UserError(document_messages::stagingInTheWay(m_staging));
         QDir(m_staging).removeRecursively();
     }
 
     void build() {
-        step(QStringLiteral("Подготовка новой базы данных"), 0);
+        step(document_messages::kStepPrepare, 0);
         Storage::create(m_staging);
         QFile mark(QDir(m_staging).filePath(kStagingMark));
         if (!mark.open(QIODevice::WriteOnly))
-            throw UserError(QStringLiteral("Не удалось создать «%1».").arg(mark.fileName()));
+            throw UserError(document_messages::notCreated(mark.fileName()));
         mark.close();
         {
             Storage storage;
@@ -289,7 +283,7 @@ private:
             TableReport line;
             line.table = table.name + " (" + schema::schemaName(table.alias) + ")";
             if (table.alias == Alias::Out) {
-                line.notes << QStringLiteral("промежуточная таблица Spo.dbf создана пустой");
+                line.notes << document_messages::kOutCreatedEmpty;
                 m_report.tables << line;
                 continue;
             }
@@ -298,7 +292,7 @@ private:
             job.path =
                 folder.isEmpty() ? QString() : entryIgnoringCase(folder, table.name + ".db", QDir::Files);
             if (job.path.isEmpty()) {
-                line.notes << QStringLiteral("файла таблицы нет: таблица создана пустой");
+                line.notes << document_messages::kTableFileMissing;
                 m_report.tables << line;
                 continue;
             }
@@ -311,26 +305,25 @@ private:
         for (const char* name : {"main", "work", "tarify"}) {
             const QString folder = entryIgnoringCase(m_data, name, QDir::Dirs);
             if (folder.isEmpty()) {
-                m_report.notes << QStringLiteral("Папки %1 нет: её таблицы созданы пустыми.").arg(name);
+                m_report.notes << document_messages::noLegacyFolder(name);
                 continue;
             }
             for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
                 if (f.suffix().compare("db", Qt::CaseInsensitive) == 0 &&
                     !known.contains(f.absoluteFilePath()))
-                    m_report.notes << QStringLiteral("%1/%2: таблица не из этой программы, пропущена.")
-                                          .arg(name, f.fileName());
+                    m_report.notes << document_messages::foreignTable(name, f.fileName());
         }
     }
 
     // The file's bytes, mapped rather than read: the old installation is never opened for writing.
     QByteArray mapped(QFile& file) {
         if (!file.open(QIODevice::ReadOnly))
-            throw UserError(QStringLiteral("не удалось прочитать файл"));
+            throw UserError(document_messages::kFileNotRead);
         if (file.size() == 0)
             return {};
         uchar* bytes = file.map(0, file.size());
         if (!bytes)
-            throw UserError(QStringLiteral("не удалось прочитать файл"));
+            throw UserError(document_messages::kFileNotRead);
         return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(file.size()));
     }
 
@@ -340,13 +333,13 @@ private:
             totalBytes += QFileInfo(job.path).size();
         Storage::Transaction transaction(storage);
         for (Job& job : m_jobs) {
-            step(QStringLiteral("Перенос таблицы %1").arg(report(job).file),
+            step(document_messages::stepTable(report(job).file),
                  int(70 * doneBytes / qMax<qint64>(1, totalBytes)));
             try {
                 loadTable(storage, job);
             } catch (const UserError& e) {
-                report(job).notes << QStringLiteral("ошибка: %1").arg(e.message());
-                throw UserError(QStringLiteral("таблица %1: %2").arg(report(job).file, e.message()));
+                report(job).notes << document_messages::tableNoteError(e.message());
+                throw UserError(document_messages::tableFailed(report(job).file, e.message()));
             }
             doneBytes += QFileInfo(job.path).size();
         }
@@ -393,8 +386,7 @@ private:
             if (!current.field(f.name))
                 skipped << f.name;
         if (!skipped.isEmpty())
-            report(job).notes << QStringLiteral("поля %1 не перенесены: в таблицах этой версии их нет")
-                                     .arg(skipped.join(", "));
+            report(job).notes << document_messages::fieldsSkipped(skipped.join(", "));
         if (names.isEmpty()) {
             paradox::readRecords(bytes, [&](const QVariantList&) { ++report(job).read; });
         } else {
@@ -414,9 +406,8 @@ private:
                 const int status = sqlite3_step(insert.statement);
                 sqlite3_reset(insert.statement);
                 if (status != SQLITE_DONE)
-                    throw UserError(QStringLiteral("запись %1: %2")
-                                        .arg(report(job).read)
-                                        .arg(Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db)))));
+                    throw UserError(document_messages::recordFailed(
+                        report(job).read, Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db)))));
             });
         }
         for (const QString& statement : job.indexes)
@@ -435,14 +426,11 @@ private:
                              "VALUES (?, ?, ?, ?, ?)",
                              {code, rule.base, rule.table, rule.read ? 1 : 0, rule.write ? 1 : 0});
         if (!codes.isEmpty())
-            m_report.notes << QStringLiteral(
-                "Права, кроме администраторских, получили доступ повседневной работы: "
-                "справочники и тарифы для чтения, клиенты, списки, отправления и "
-                "реестр для изменения (User_rights).");
+            m_report.notes << document_messages::kDailyWorkRights;
     }
 
     void upgrade(Storage& storage) {
-        step(QStringLiteral("Обновление таблиц до уровня %1").arg(schema::kSchemaLevel), 75);
+        step(document_messages::stepUpgrade(schema::kSchemaLevel), 75);
         schema_upgrade::Options options;
         options.recordedLevel = m_report.level;
         schema_upgrade::run(storage, options);
@@ -456,7 +444,7 @@ private:
     }
 
     void verify(Storage& storage) {
-        step(QStringLiteral("Проверка новой базы данных"), 90);
+        step(document_messages::kStepVerify, 90);
         QStringList problems;
         for (const schema::Table& table : schema::allTables())
             problems << storage.checkLayout(table, true);
@@ -465,14 +453,10 @@ private:
                 storage.scalar("SELECT count(*) FROM " + job.current->qualifiedName()).toLongLong();
             const qint64 expected = job.recreatedEmpty ? 0 : report(job).read;
             if (job.recreatedEmpty && report(job).read > 0)
-                report(job).notes << QStringLiteral(
-                    "промежуточная таблица: обновление до уровня 7 создаёт её "
-                    "заново, без строк");
+                report(job).notes << document_messages::kTempRecreatedEmpty;
             if (report(job).stored != expected)
-                problems << QStringLiteral("%1: прочитано строк %2, сохранено %3.")
-                                .arg(report(job).table)
-                                .arg(report(job).read)
-                                .arg(report(job).stored);
+                problems << document_messages::rowsLost(report(job).table, report(job).read,
+                                                        report(job).stored);
         }
         for (Alias alias : schema::allAliases()) {
             QSqlQuery q = storage.exec(
@@ -482,14 +466,13 @@ private:
                     problems << schema::schemaName(alias) + ": " + q.value(0).toString();
         }
         if (!problems.isEmpty())
-            throw UserError(
-                QStringLiteral("новая база данных не прошла проверку: %1").arg(problems.join(' ')));
+            throw UserError(document_messages::newDatabaseFailedCheck(problems.join(' ')));
     }
 
     void writeReportFile() {
         QFile file(QDir(m_staging).filePath(kReportFile));
         if (!file.open(QIODevice::WriteOnly) || file.write(m_report.text().toUtf8()) < 0 || !file.flush())
-            throw UserError(QStringLiteral("Не удалось записать отчёт «%1».").arg(file.fileName()));
+            throw UserError(document_messages::reportNotWritten(file.fileName()));
     }
 
     // The files of the target that are not its stores go with the new store: hard
@@ -503,7 +486,7 @@ private:
             const QString relative = QDir(m_target).relativeFilePath(info.filePath());
             const QString to = QDir(m_staging).filePath(relative);
             if (info.isSymLink()) {
-                m_report.notes << QStringLiteral("%1: символьная ссылка, не перенесена.").arg(relative);
+                m_report.notes << document_messages::linkNotCarried(relative);
                 continue;
             }
             if (info.isDir()) {
@@ -515,7 +498,7 @@ private:
             if (::link(QFile::encodeName(info.filePath()).constData(), QFile::encodeName(to).constData()) !=
                     0 &&
                 !QFile::copy(info.filePath(), to))
-                throw UserError(QStringLiteral("Не удалось перенести файл «%1».").arg(info.filePath()));
+                throw UserError(document_messages::fileNotCarried(info.filePath()));
         }
     }
 
@@ -530,13 +513,12 @@ private:
     // One step puts the new store in place: the two folders are exchanged at once,
     // so that a kill leaves either the old data folder or the new one, never a mix.
     void place() {
-        step(QStringLiteral("Замена таблиц"), 97);
+        step(document_messages::kStepReplace, 97);
         QFile::remove(QDir(m_staging).filePath(kStagingMark));
         const QString parent = QFileInfo(m_target).absolutePath();
         if (!QFileInfo::exists(m_target)) {
             if (!QDir().rename(m_staging, m_target))
-                throw UserError(
-                    QStringLiteral("Не удалось переименовать «%1» в «%2».").arg(m_staging, m_target));
+                throw UserError(document_messages::notRenamed(m_staging, m_target));
             syncFolder(parent);
             return;
         }
@@ -551,16 +533,13 @@ private:
         } else if (errno == EINVAL || errno == ENOSYS) {
             // A file system without the exchange: two renames, the old folder first.
             if (!QDir().rename(m_target, kept) || !QDir().rename(m_staging, m_target))
-                throw UserError(
-                    QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
+                throw UserError(document_messages::newDatabaseNotPlaced(m_target));
         } else {
-            throw UserError(
-                QStringLiteral("Не удалось поставить новую базу данных на место «%1».").arg(m_target));
+            throw UserError(document_messages::newDatabaseNotPlaced(m_target));
         }
         syncFolder(parent);
-        m_report.notes << QStringLiteral("Прежние таблицы папки данных сохранены в «%1».")
-                              .arg(QDir::toNativeSeparators(kept));
-        step(QStringLiteral("Готово"), 100);
+        m_report.notes << document_messages::oldTablesKept(QDir::toNativeSeparators(kept));
+        step(document_messages::kStepDone, 100);
     }
 
     QString m_folder, m_target, m_adminHash;
@@ -573,12 +552,10 @@ private:
 } // namespace
 
 QString Report::text() const {
-    QString text = QStringLiteral("Перенос данных из «%1», уровень таблиц %2.\n").arg(folder).arg(level);
+    QString text = document_messages::reportHeading(folder, level);
     for (const TableReport& t : tables) {
-        text += QStringLiteral("%1 — %2: прочитано %3, сохранено %4")
-                    .arg(t.file.isEmpty() ? QStringLiteral("(нет файла)") : t.file, t.table)
-                    .arg(t.read)
-                    .arg(t.stored);
+        text += document_messages::reportTableLine(t.file.isEmpty() ? document_messages::kNoFile : t.file,
+                                                   t.table, t.read, t.stored);
         if (!t.notes.isEmpty())
             text += "; " + t.notes.join("; ");
         text += ".\n";
@@ -594,8 +571,7 @@ Report importLegacy(const QString& legacyFolder, const QString& targetDataPath,
     try {
         return importer.run();
     } catch (const UserError& e) {
-        throw UserError(QStringLiteral("Перенос данных не выполнен, папка данных не изменена: %1\n\n%2")
-                            .arg(e.message(), importer.report().text()));
+        throw UserError(document_messages::importFailed(e.message(), importer.report().text()));
     }
 }
 

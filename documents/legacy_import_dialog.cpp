@@ -1,6 +1,7 @@
 #include "documents/legacy_import_dialog.h"
 
 #include "core/storage.h"
+#include "documents/document_messages.h"
 #include "documents/legacy_import.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
@@ -22,9 +23,7 @@ bool importLegacy(QWidget* parent, Storage& storage, Messenger& messenger, const
         return false;
     const QString folder = chooser.selectedFiles().first();
     if (!messenger.warningOkNo(parent,
-                               QStringLiteral("Все таблицы папки данных, и пользователи тоже, будут заменены "
-                                              "таблицами прежней программы из «%1». Продолжить?")
-                                   .arg(QDir::toNativeSeparators(folder))))
+                               document_messages::legacyImportQuestion(QDir::toNativeSeparators(folder))))
         return false;
 
     QProgressDialog progress(parent);

@@ -3,9 +3,11 @@
 #include "core/codec.h"
 #include "core/codes.h"
 #include "core/common.h"
+#include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/schema.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 #include "documents/field_text.h"
 #include "documents/file_set.h"
 #include "documents/file_writing.h"
@@ -64,9 +66,9 @@ QString fieldLabel(const schema::Field& field) {
 // What in a text would break the line it is written into, or nothing.
 QString lineBreaker(QStringView text) {
     if (text.contains(kSeparator))
-        return QStringLiteral("знак «;»");
+        return document_messages::kSeparatorSign;
     if (text.contains(u'\n') || text.contains(u'\r'))
-        return QStringLiteral("перевод строки");
+        return document_messages::kLineBreak;
     return {};
 }
 
@@ -77,9 +79,7 @@ void requireSingleField(QStringView text, const schema::Field& field, const Owne
     const QString what = lineBreaker(text);
     if (what.isEmpty())
         return;
-    throw UserError(QStringLiteral("Реестр не выгружен: поле %1 %2 содержит %3, который система слежения "
-                                   "примет за границу поля. Исправьте запись и повторите выгрузку.")
-                        .arg(fieldLabel(field), owner(), what));
+    throw UserError(document_messages::fieldBreaksRegistry(fieldLabel(field), owner(), what));
 }
 
 struct Organisation {
@@ -96,7 +96,7 @@ Organisation readOrganisation(Storage& storage) {
         firm.telephone = q.value(1).toString().trimmed();
         firm.email = q.value(2).toString().trimmed();
         const schema::Table& table = schema::table(schema::Alias::Spo, u"FIRM_N");
-        const auto owner = [] { return QStringLiteral("организации"); };
+        const auto owner = [] { return document_messages::kOrganisation; };
         requireSingleField(firm.unn, *table.field(u"UNN"), owner);
         requireSingleField(firm.telephone, *table.field(u"TEL_OTPR"), owner);
         requireSingleField(firm.email, *table.field(u"EL_ADR"), owner);
@@ -113,10 +113,7 @@ QString headerLine(Storage& storage, qint64 listRowId, const Organisation& firm,
     QSqlQuery kindCodes =
         storage.exec("SELECT I_pb, I_pz FROM Tarify.T_po WHERE I_po = ? ORDER BY rowid LIMIT 1", {kind});
     if (!kindCodes.next())
-        throw UserError(
-            QStringLiteral("Реестр не выгружен: вида почтовых отправлений с кодом %1 нет в таблице "
-                           "видов, и код вида для системы слежения неизвестен.")
-                .arg(fieldText(kind, schema::FieldType::Long)));
+        throw UserError(document_messages::unknownKind(fieldText(kind, schema::FieldType::Long)));
     const QVariant kindCode = kindCodes.value(direction == codes::kDomestic ? 0 : 1);
     // The list's switches count as 0 when they are empty.
     auto flag = [&](int column) {
@@ -206,7 +203,7 @@ private:
     }
 
     void append(const QVariant* values, QString& line) {
-        const auto item = [values] { return QStringLiteral("отправления № %1").arg(values[0].toString()); };
+        const auto item = [values] { return document_messages::ofItem(values[0].toString()); };
         line.resize(0); // keeps the room for the next line
         int value = 0;
         for (const Column& column : kItemColumns) {
@@ -248,7 +245,7 @@ QString exportFolder(const QString& dataPath) {
 QByteArray composeRegistry(Storage& storage, qint64 listRowId) {
     QSqlQuery list = storage.exec("SELECT List FROM Dept.List WHERE rowid = ?", {listRowId});
     if (!list.next())
-        throw UserError("Список не найден: возможно, его уже удалили.");
+        throw UserError(document_messages::kListGone);
     const QVariant listNumber = list.value(0);
     const Organisation firm = readOrganisation(storage);
     const int itemCount =
@@ -292,8 +289,7 @@ void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath,
     const QByteArray registry = composeRegistry(storage, listRowId);
     const QDir folder(exportFolder(dataPath));
     if (!QDir().mkpath(folder.path()))
-        throw UserError(
-            QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder.path())));
+        throw UserError(core_messages::folderNotCreated(QDir::toNativeSeparators(folder.path())));
     const QString registryPath = folder.filePath(kFileName);
     requireRegularOrNew(registryPath);
 

@@ -1,7 +1,10 @@
 #include "cli/cli_commands.h"
+#include "cli/cli_messages.h"
+#include "core/core_messages.h"
 #include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/dispatch_list.h"
+#include "documents/document_messages.h"
 #include "documents/envelopes.h"
 #include "documents/registry_export.h"
 #include "support/test_data.h"
@@ -113,7 +116,7 @@ TEST_F(CliTest, EnvelopesAreTheTextsAndPagesTheWindowsPrint) {
                       "--sender", "--text", text},
                      "operator");
     ASSERT_EQ(one.status, 0) << one.err.toStdString();
-    EXPECT_EQ(one.out, "Конвертов: 1.\n");
+    EXPECT_EQ(one.out, cli_messages::envelopeCount(1) + "\n");
     EXPECT_EQ(read(text),
               envelopesText(layout.format("110x220"), layout.fontFamily,
                             composeEnvelopes(storage, {.listRowId = listRow, .Nom = 9, .sender = true})));
@@ -126,11 +129,12 @@ TEST_F(CliTest, EnvelopesAreTheTextsAndPagesTheWindowsPrint) {
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains("/Count 3")) << "an envelope per item";
 
-    const QString usage = "Использование: tarvella-cli [--data DIR] --user NAME envelopes LIST --format "
+    const QString usage = cli_messages::kUsage +
+                          "tarvella-cli [--data DIR] --user NAME envelopes LIST --format "
                           "114x162|110x220|158x228 [--item NOM] [--sender] --text FILE | --pdf FILE";
     CliRun noFormat = run({"--user", "admin", "envelopes", "7", "--text", text});
     EXPECT_EQ(noFormat.status, 2);
-    EXPECT_EQ(noFormat.err, "Не указан параметр --format.\n" + usage + "\n");
+    EXPECT_EQ(noFormat.err, cli_messages::optionMissing("--format") + "\n" + usage + "\n");
     CliRun twice = run(
         {"--user", "admin", "envelopes", "7", "--format", "114x162", "--sender", "--sender", "--text", text});
     EXPECT_EQ(twice.status, 2);
@@ -156,19 +160,17 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
         QString message;
     };
     const Case cases[] = {
-        {{"--user", "admin", "lists"}, "wrong", "Неверное имя пользователя или пароль."},
-        {{"--user", "Наблюдатель", "recalc", "7"},
-         "oper2026",
-         "Недостаточно прав: работа с таблицей Dept.Spo не разрешена."},
-        {{"--user", "admin", "recalc", "8"}, "admin", "Списка № 8 нет."},
-        {{"--user", "admin", "export", "8", data.root() + "/x.zip"}, "admin", "Списка № 8 нет."},
+        {{"--user", "admin", "lists"}, "wrong", cli_messages::kWrongLogin},
+        {{"--user", "Наблюдатель", "recalc", "7"}, "oper2026", core_messages::tableRefused("Dept.Spo")},
+        {{"--user", "admin", "recalc", "8"}, "admin", cli_messages::noList(8)},
+        {{"--user", "admin", "export", "8", data.root() + "/x.zip"}, "admin", cli_messages::noList(8)},
         // Targets that are not a regular file or that lie in the data folder.
         {{"--user", "admin", "export", "7", data.dataPath() + "/work/Dept.sqlite"},
          "admin",
-         "Файл «" + data.dataPath() + "/work/Dept.sqlite» лежит в папке данных: выберите место вне её."},
+         document_messages::fileInDataFolder(data.dataPath() + "/work/Dept.sqlite")},
         {{"--user", "admin", "print", "7", "--text", "/dev/null"},
          "admin",
-         "Не удалось открыть файл «/dev/null»: это не обычный файл."},
+         document_messages::kNotRegular.arg("/dev/null")},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args, c.password);
@@ -182,37 +184,41 @@ TEST_F(CliTest, ErrorsEndWithStatusOneAndChangeNothing) {
 // A wrong command line ends with status 2 before anything is opened: the message,
 // then the usage of the command, or the general usage when the command is unknown.
 TEST_F(CliTest, WrongCommandLinesEndWithStatusTwoAndTheUsage) {
-    const QString general = "Использование: tarvella-cli [--data DIR] --user NAME COMMAND [ARGS]";
+    const QString general = cli_messages::kUsage + "tarvella-cli [--data DIR] --user NAME COMMAND [ARGS]";
     const QString print =
-        "Использование: tarvella-cli [--data DIR] --user NAME print LIST --text FILE | --pdf FILE";
+        cli_messages::kUsage + "tarvella-cli [--data DIR] --user NAME print LIST --text FILE | --pdf FILE";
     struct Case {
         QStringList args;
         QString message;
         QString usage;
     };
     const Case cases[] = {
-        {{"--user", "admin", "frobnicate"}, "Неизвестная команда frobnicate.", general},
-        {{"--user", "admin"}, "Не указана команда.", general},
-        {{"--user", "admin", "--colour", "lists"}, "Неизвестный параметр --colour.", general},
+        {{"--user", "admin", "frobnicate"}, cli_messages::unknownCommand("frobnicate"), general},
+        {{"--user", "admin"}, cli_messages::kNoCommand, general},
+        {{"--user", "admin", "--colour", "lists"}, cli_messages::unknownOption("--colour"), general},
         {{"--user", "admin", "lists", "--yes"},
-         "Неизвестный параметр --yes.",
-         "Использование: tarvella-cli [--data DIR] --user NAME lists"},
+         cli_messages::unknownOption("--yes"),
+         cli_messages::kUsage + "tarvella-cli [--data DIR] --user NAME lists"},
         {{"--user", "admin", "recalc"},
-         "Команде recalc нужно аргументов: 1, а указано: 0.",
-         "Использование: tarvella-cli [--data DIR] --user NAME recalc LIST"},
-        {{"--user"}, "После --user нужно значение.", general},
+         cli_messages::argumentCount("recalc", 1, 0),
+         cli_messages::kUsage + "tarvella-cli [--data DIR] --user NAME recalc LIST"},
+        {{"--user"}, cli_messages::valueNeeded("--user"), general},
         {{"recalc", "7"},
-         "Не указан пользователь: --user NAME.",
-         "Использование: tarvella-cli [--data DIR] --user NAME recalc LIST"},
-        {{"--user", "admin", "print", "7", "--html", "x"}, "Ожидалось --text или --pdf, а не --html.", print},
-        {{"--user", "admin", "print", "7", "--text"}, "После --text нужно значение.", print},
-        {{"--user", "admin", "print", "7"}, "Не указан параметр --text или --pdf.", print},
+         cli_messages::kNoUser,
+         cli_messages::kUsage + "tarvella-cli [--data DIR] --user NAME recalc LIST"},
+        {{"--user", "admin", "print", "7", "--html", "x"},
+         cli_messages::expectedOption("--text" + cli_messages::kOr + "--pdf", "--html"),
+         print},
+        {{"--user", "admin", "print", "7", "--text"}, cli_messages::valueNeeded("--text"), print},
+        {{"--user", "admin", "print", "7"},
+         cli_messages::optionMissing("--text" + cli_messages::kOr + "--pdf"),
+         print},
         {{"--user", "admin", "print", "7", "--text", "a", "--pdf", "b"},
-         "Параметры --text и --pdf не указываются вместе.",
+         cli_messages::optionsExclusive("--text", "--pdf"),
          print},
         {{"--user", "admin", "archive"},
-         "Архивация удалит все списки и отправления: подтвердите её параметром --yes.",
-         "Использование: tarvella-cli [--data DIR] --user NAME archive --yes"},
+         cli_messages::kArchiveConfirmation,
+         cli_messages::kUsage + "tarvella-cli [--data DIR] --user NAME archive --yes"},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args);
@@ -273,7 +279,7 @@ TEST_F(CliTest, ListNumberMeansTheOrganisationsOwnList) {
     addList(7, "100000002");
     CliRun several = run({"--user", "admin", "print", "7", "--text", text});
     EXPECT_EQ(several.status, 1);
-    EXPECT_EQ(several.err.trimmed(), "Списков № 7 несколько, и ни один из них не принадлежит предприятию.");
+    EXPECT_EQ(several.err.trimmed(), cli_messages::severalLists(7));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "documents/archive.h"
 #include "documents/dispatch_list_preview.h"
+#include "documents/document_messages.h"
 #include "support/main_window_fixture.h"
 #include "support/modal.h"
 #include "widgets/widget_messages.h"
@@ -70,7 +71,7 @@ class DocumentCommandsTest : public QObject {
 private slots:
     void archivingAsksFirstAndEmptiesTheTablesOnOk() {
         Fixture f;
-        const QString question = "Сейчас будет произведена архивация списков и,\r\t\tОЧИСТКА таблиц!?";
+        const QString question = document_messages::kArchiveQuestion;
         f.messenger.answers = {false};
         f.trigger("N8");
         QCOMPARE(f.messenger.shown, QStringList{question});
