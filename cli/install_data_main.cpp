@@ -1,7 +1,11 @@
 // Lays out the installation data as a Data folder: used by the build, so that
-// the first start of the application finds its data.
+// the first start of the application finds its data. A Data folder an earlier
+// build laid out keeps its data and is brought to the current form, as a start
+// of the program would, so that stock tools can check it straight after a build.
 #include "app/data_location.h"
 #include "core/errors.h"
+#include "core/settings.h"
+#include "documents/startup_recovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +23,19 @@ int main(int argc, char** argv) {
     QDir exeDir(args[1]);
     QString data = exeDir.filePath("Data");
     if (QFileInfo::exists(data)) {
-        if (ifMissing)
-            return 0;
-        std::fprintf(stderr, "%s exists already\n", qPrintable(data));
-        return 1;
+        if (!ifMissing) {
+            std::fprintf(stderr, "%s exists already\n", qPrintable(data));
+            return 1;
+        }
+        try {
+            Settings settings(exeDir.filePath("tarvella.ini"));
+            settings.ReadSettings();
+            recoverDataFolder(data, &settings);
+        } catch (const UserError& e) {
+            // The user's data stays as it is; the program says the same at its start.
+            std::fprintf(stderr, "%s: %s\n", qPrintable(data), e.message().toLocal8Bit().constData());
+        }
+        return 0;
     }
     try {
         data_location::layOut(args[0], data, exeDir.filePath("tarvella.ini"));
