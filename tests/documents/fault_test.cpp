@@ -136,7 +136,8 @@ struct Work {
 };
 
 // The moments to kill an operation at: spread from shortly before the tool's start-up
-// ends to the end of an undisturbed run of the operation.
+// ends to the end of an undisturbed run of the operation, then one run left to finish
+// (-1), so that a machine slower than the measuring run still meets the finished side.
 std::vector<int> killMoments(const QStringList& operation) {
     QElapsedTimer timer;
     Work startOnly;
@@ -151,6 +152,7 @@ std::vector<int> killMoments(const QStringList& operation) {
     const double from = startUp * 0.8;
     for (int k = 0; k < kKills; ++k)
         moments.push_back(int(from + (full - from) * k / (kKills - 1)));
+    moments.push_back(-1);
     return moments;
 }
 
