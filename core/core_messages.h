@@ -23,6 +23,12 @@ inline QString levelNotNumber(const QString& file, const QString& update) {
 }
 
 // Storage.
+// What a user is told when the wait for another writer was not enough; nothing has been changed.
+inline const QString kBusyMessage = QStringLiteral(
+    "Данные сейчас заняты другой программой или другим окном. Ничего не изменено: повторите попытку позже.");
+// The causes of a failed write that a user can act on.
+inline const QString kNoSpaceCause = QStringLiteral("на диске нет места");
+inline const QString kNoRightsCause = QStringLiteral("нет прав на запись");
 inline QString dataFolderMissing(const QString& folder, const QString& base) {
     return QStringLiteral("Не найдена папка данных «%1» (база %2).").arg(folder, base);
 }

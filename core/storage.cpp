@@ -220,14 +220,14 @@ QString Storage::errorMessage(const QSqlError& error) const {
     switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return kBusyMessage;
+        return core_messages::kBusyMessage;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return core_messages::databaseDamaged(damagedFiles(), text);
     case SQLITE_READONLY:
-        return writeFailure(kNoRightsCause);
+        return writeFailure(core_messages::kNoRightsCause);
     case SQLITE_FULL:
-        return writeFailure(kNoSpaceCause);
+        return writeFailure(core_messages::kNoSpaceCause);
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN: {
         const int system =
@@ -278,11 +278,11 @@ QString fileErrorCause(int error) {
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-        return kNoSpaceCause;
+        return core_messages::kNoSpaceCause;
     case EACCES:
     case EPERM:
     case EROFS:
-        return kNoRightsCause;
+        return core_messages::kNoRightsCause;
     default:
         return {};
     }

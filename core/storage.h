@@ -12,12 +12,6 @@ struct sqlite3;
 
 // How long a writer waits for another program or window to finish its change.
 inline constexpr int kBusyTimeoutMs = 5000;
-// What a user is told when that wait was not enough; nothing has been changed.
-inline const QString kBusyMessage = QStringLiteral(
-    "Данные сейчас заняты другой программой или другим окном. Ничего не изменено: повторите попытку позже.");
-// The causes of a failed write that a user can act on.
-inline const QString kNoSpaceCause = QStringLiteral("на диске нет места");
-inline const QString kNoRightsCause = QStringLiteral("нет прав на запись");
 // Files holding personal data are readable by their owner and group only.
 inline constexpr unsigned kPersonalFileMode = 0640;
 // The cause for a system error number (errno) of a failed write, or an empty text.

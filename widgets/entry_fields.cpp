@@ -94,6 +94,11 @@ public:
             return false;
         }
         QTimer::singleShot(0, this, [this] {
+            // A box that the click's own command opened in the meantime has said what was wrong already;
+            // judging the field as well would stack a second, unrelated message on it.
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != m_field->window())
+                return;
             if (m_field->window()->isVisible() && !m_field->hasFocus())
                 m_handler();
         });

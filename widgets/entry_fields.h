@@ -28,9 +28,9 @@ bool startsCompletion(const QKeyEvent& key);
 // When handler runs after the user moved the focus out of a field.
 enum class ExitTiming {
     AtOnce,  // before the control the focus went to sees anything
-    Settled, // once the focus change has finished, and only if the window is still open and the focus
-             // did not come back: a message box opened in the middle of a focus change would swallow
-             // the click that caused it
+    Settled, // once the focus change has finished, and only if the window is still open, the focus
+             // did not come back and no box of another window is open: a message box opened in the
+             // middle of a focus change would swallow the click that caused it
 };
 
 // Runs handler whenever the user leaves field; switching to another window or

@@ -1,6 +1,7 @@
 // The tool is killed, starved of disk space and run twice at once; after each such
 // run and the next start, every item is exactly once where it belongs and the files
 // around the store are whole.
+#include "core/core_messages.h"
 #include "core/storage.h"
 #include "documents/archive.h"
 #include "documents/registry_export.h"
@@ -292,7 +293,7 @@ TEST(FaultTest, TwoWritersAtOnceBothFinishAndABusyStoreIsReported) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(busy.status, 1);
-    EXPECT_EQ(busy.err.trimmed(), kBusyMessage);
+    EXPECT_EQ(busy.err.trimmed(), core_messages::kBusyMessage);
     EXPECT_EQ(pricedState(work.data.dataPath()), Priced::All);
     EXPECT_FALSE(QFile::exists(work.dayFile()));
 }

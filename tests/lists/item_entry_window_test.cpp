@@ -7,6 +7,7 @@
 #include "lists/lists_window_helpers.h"
 #include "reference/client_card.h"
 #include "reference/reference_messages.h"
+#include "support/modal.h"
 #include "support/scripted_messenger.h"
 #include "support/test_data.h"
 
@@ -299,6 +300,48 @@ private slots:
         QCOMPARE(f.item(1)["To_str"].toString(), "БЕЛАРУСЬ");
     }
 
+    void aClientAtTheCardsWidestBecomesAnItem() {
+        // Every field of the client at the longest text the client card lets the operator type.
+        struct Field {
+            const char* control;
+            const char* client;
+            const char* item;
+            QChar letter;
+        };
+        const Field fields[] = {{"Edit1", "F_to", "F_to", u'Щ'},         {"Edit2", "I_to", "I_to", u'Щ'},
+                                {"Edit3", "O_to", "O_to", u'Щ'},         {"Edit15", "L_sh", "Unn", u'7'},
+                                {"LEdit1", "Strana", "To_str", u'Ж'},    {"Edit5", "Ind", "Ind", u'2'},
+                                {"Edit6", "Ind_name", "Ind_name", u'Ж'}, {"Edit7", "Obl_to", "Obl_to", u'Ж'},
+                                {"Edit8", "Raion_to", "Raion_to", u'Ж'}, {"LEdit2", "Gor_to", "Gor_to", u'Ж'},
+                                {"Edit12", "Ul_to", "Ul_to", u'Ж'},      {"Edit9", "K_to", "K_to", u'Ж'},
+                                {"Edit10", "Dom_to", "Dom_to", u'9'},    {"Edit11", "Kv_to", "Kv_to", u'9'}};
+        Fixture f;
+        TForm2 card(f.storage, f.messenger, f.session);
+        QStringList columns;
+        QVariantList values;
+        for (const Field& field : fields) {
+            columns << field.client;
+            values << QString(card.findChild<QLineEdit*>(field.control)->maxLength(), field.letter);
+        }
+        f.storage.exec("INSERT INTO Spo.KLIENT (" + columns.join(", ") +
+                           ", Iso, Vip, I_strana, G_strana) VALUES (?" +
+                           QString(", ?").repeated(columns.size() - 1) + ", 'BY', 0, 1, 0)",
+                       values);
+
+        f.openNew();
+        f.type("surname", "Щ");
+        f.type("firstName", "Щ");
+        f.type("patronymic", "Щ");
+        QCOMPARE(f.control("account")->text(), values[3].toString());
+        f.weigh();
+        f.click("ok");
+        QCOMPARE(f.messenger.shown, QStringList());
+        QCOMPARE(f.items(), 1);
+        const QVariantMap item = f.item(1);
+        for (size_t k = 0; k < std::size(fields); ++k)
+            QCOMPARE(item[fields[k].item].toString(), values[int(k)].toString());
+    }
+
     void cashOnDeliveryRaisesTheDeclaredValue() {
         struct Case {
             int npnoc;
@@ -414,6 +457,30 @@ private slots:
         f.click("compute");
         QCOMPARE(f.messenger.shown.size(), 3);
         QCOMPARE(f.control("postage")->text(), "3,14");
+    }
+
+    void aWeightThatDoesNotParseIsReportedOnceWhenComputing() {
+        // The click on "Нажать !!!" takes the focus from the weight; the refusal of the compute is the only
+        // box, and going back into the weight raises none.
+        Fixture f;
+        f.messenger.realBoxes = true;
+        f.openNew();
+        f.type("weight", "1,2,3");
+        // A box stacked on the first is closed too, so that the test fails instead of waiting forever.
+        QTimer stacked;
+        stacked.callOnTimeout([] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        stacked.start(500);
+        whileModal([](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); }, [&] { f.click("compute"); });
+        QTest::qWait(20);
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kWeightMissing});
+        f.show();
+        QTest::mouseClick(f.control("weight"), Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(f.messenger.shown.size(), 1);
+        QCOMPARE(f.focused(), "weight");
     }
 
     void aNumberThatIsNotOneIsRefusedAndNothingIsSaved() {

@@ -12,9 +12,19 @@ class ScriptedMessenger : public Messenger {
 public:
     QStringList shown;
     std::deque<bool> answers;
+    // Whether information and error boxes also open for real, for tests of what the focus does around them.
+    bool realBoxes = false;
 
-    void information(QWidget*, const QString& text) override { shown << text; }
-    void error(QWidget*, const QString& text) override { shown << text; }
+    void information(QWidget* parent, const QString& text) override {
+        shown << text;
+        if (realBoxes)
+            Messenger::information(parent, text);
+    }
+    void error(QWidget* parent, const QString& text) override {
+        shown << text;
+        if (realBoxes)
+            Messenger::error(parent, text);
+    }
     bool warningOkNo(QWidget*, const QString& text) override { return answer(text); }
     bool questionYesNo(QWidget*, const QString& text) override { return answer(text); }
 
