@@ -35,12 +35,17 @@ bool isMoney(const QString& field) {
     return money.contains(field);
 }
 
+// A large grid names the fields an index of its table keeps in order (after the
+// fixed fields of its WHERE): only those sort, and the search looks up the start of
+// their texts. A small grid, indexed empty, sorts and searches every column.
 GridQuery build(const schema::Table& table, const std::vector<Column>& columns, const QString& tail,
-                QVariantList params = {}) {
+                QVariantList params = {}, const QStringList& indexed = {}) {
     GridQuery q;
+    q.prefixSearch = !indexed.isEmpty();
     QStringList select{"t.rowid"};
     for (const Column& c : columns) {
         q.shows << (isMoney(c.field) ? GridShow::Money : c.show);
+        q.sortable << (indexed.isEmpty() || indexed.contains(c.field));
         if (c.field.isEmpty()) {
             select << c.lookupSql;
             q.captions << c.caption;
@@ -103,7 +108,8 @@ GridQuery clients(bool showAccount) {
     // base opens without sorting it first.
     return build(spo("KLIENT"), columns,
                  "ORDER BY ifnull(t.L_sh, ''), ifnull(t.F_to, ''), ifnull(t.I_to, ''), ifnull(t.O_to, ''), "
-                 "ifnull(t.Iso, '')");
+                 "ifnull(t.Iso, '')",
+                 {}, {"L_sh", "F_to", "Ind", "Gor_to"});
 }
 
 GridQuery organisation() {
@@ -128,7 +134,7 @@ GridQuery lists() {
                "(SELECT d.Direction FROM Spo.Direction d WHERE d.N_direction = t.N_po LIMIT 1)"),
         yesNo("Dog"),
         yesNo("Npnoc")};
-    return build(dept("List"), columns, "ORDER BY t.List, t.UNN");
+    return build(dept("List"), columns, "ORDER BY t.List, ifnull(t.UNN, '')", {}, {"List", "Date", "Amount"});
 }
 
 GridQuery users() {
@@ -160,7 +166,8 @@ GridQuery items(int list) {
         lookup("Особые отметки", "(SELECT m.Mark FROM Tarify.MARK m WHERE m.N_mark = t.Pravit LIMIT 1)"));
     columns.push_back(named("Comments", "Комментарий"));
     columns.push_back(f("TEL_POL"));
-    return build(dept("Spo"), columns, "WHERE t.List = ? ORDER BY t.I_nom", {list});
+    return build(dept("Spo"), columns, "WHERE t.List = ? ORDER BY t.I_nom", {list},
+                 {"Nom", "F_to", "Ind", "Gor_to", "Summa"});
 }
 
 } // namespace grids

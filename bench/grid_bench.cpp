@@ -1,7 +1,8 @@
-// The grids on large tables: opening a grid (row count and first page), jumping
-// to the last row, sorting by a column and searching, and a walk from the first
-// row to the last, against the bare indexed queries that read the same rows,
-// measured in the same run on the same data. Prints the peak memory of the walk.
+// The grids on large tables: opening a grid (row count and first page), Ctrl+End
+// and Ctrl+Home, a scrollbar drag to the middle and the page after it, a sort by
+// each sortable column with Ctrl+End, a search, and a walk from the first row to
+// the last, against the bare indexed queries that read the same rows, measured in
+// the same run on the same data. Prints the memory of the walk.
 //
 //   bench_grid [clients] [items]      (default 1000000 100000)
 
@@ -22,15 +23,19 @@
 
 namespace {
 
-// Peak resident memory of the process, in MB.
-double peakMegabytes() {
+// Resident memory of the process (VmRSS) or its peak (VmHWM), in MB.
+double megabytes(const QByteArray& field) {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
     return -1;
+}
+
+double peakMegabytes() {
+    return megabytes("VmHWM");
 }
 
 double timed(const std::function<void()>& work) {
@@ -88,40 +93,92 @@ void generate(Storage& storage, int clients, int items) {
     tx.commit();
 }
 
-void measure(const char* grid, Storage& storage, const GridQuery& query, const QString& baselinePage,
-             const QString& baselineCount, int sortColumn, const QString& search) {
-    std::printf("\n%s\n", grid);
+// A grid as the bench drives it, with the bare statements that read the same rows.
+struct BenchGrid {
+    const char* name;
+    GridQuery query;
+    QString table;       // qualified, with the grid's WHERE
+    QString naturalPage; // the first page in the natural order, bare
+    QString search;
+};
+
+void measure(Storage& storage, const BenchGrid& grid) {
+    std::printf("\n%s\n", grid.name);
+    const QString from = " FROM " + grid.table;
+    const double count = bare(storage, "SELECT COUNT(*)" + from);
+    const double page = bare(storage, grid.naturalPage);
     GridModel model;
-    const double count = bare(storage, baselineCount);
-    const double page = bare(storage, baselinePage);
     report("open: row count and first page", timed([&] {
-               model.show(query, storage);
+               model.show(grid.query, storage);
                model.data(model.index(0, 1));
            }),
            count + page);
     const int rows = model.rowCount();
     report("Ctrl+End: the last row", timed([&] { model.data(model.index(rows - 1, 1)); }), page);
-    report("the middle row", timed([&] { model.data(model.index(rows / 2, 1)); }), page);
-    report("sort by a column, first page", timed([&] {
-               model.sort(sortColumn, Qt::AscendingOrder);
-               model.data(model.index(0, 1));
-           }),
-           count + page);
-    report("sorted, the last row", timed([&] { model.data(model.index(rows - 1, 1)); }), page);
-    report("search, count and first page", timed([&] {
-               model.setSearch(search);
-               model.data(model.index(0, 1));
-           }),
-           count + page);
-    model.setSearch(QString());
+    model.refresh();
+    model.data(model.index(rows - 1, 1));
+    report("Ctrl+Home from the end: the first row", timed([&] { model.data(model.index(0, 1)); }), page);
+    const double middleBaseline =
+        bare(storage, "SELECT rowid" + from + " LIMIT 200 OFFSET " + QString::number(rows / 2));
+    report("drag to the middle: a row there", timed([&] { model.data(model.index(rows / 2, 1)); }),
+           middleBaseline);
+    report("the page after it (by key)",
+           timed([&] { model.data(model.index(rows / 2 + GridModel::kPageRows, 1)); }), page);
+
+    for (int column = 1; column <= grid.query.captions.size(); ++column) {
+        if (!model.isSortable(column))
+            continue;
+        const QString caption = grid.query.captions[column - 1];
+        const QByteArray what = ("sort by «" + caption + "», first page").toUtf8();
+        report(what.constData(), timed([&] {
+                   model.sort(column, Qt::AscendingOrder);
+                   model.data(model.index(0, 1));
+               }),
+               count + page);
+        report("  then Ctrl+End", timed([&] { model.data(model.index(rows - 1, 1)); }), page);
+    }
     model.sort(-1);
+    report("search, count and first page", timed([&] {
+               model.setSearch(grid.search);
+               model.data(model.index(0, 1));
+           }),
+           count + page);
+    std::printf("%-44s %d rows\n", "  found", model.rowCount());
+    // What a substring search of every text column in any case costs: one
+    // LIKE per form of the text and column, as small grids search.
+    QStringList likes;
+    for (int c = 0; c < grid.query.types.size(); ++c)
+        if (grid.query.types[c] == schema::FieldType::Alpha)
+            for (const QString& form : {grid.search, grid.search.toLower(), grid.search.toUpper(),
+                                        grid.search.left(1) + grid.search.mid(1).toLower()})
+                likes << QString("c%1 LIKE '%%2%'").arg(c + 1).arg(form);
+    QStringList names;
+    for (int c = 0; c <= grid.query.captions.size(); ++c)
+        names << QString("c%1").arg(c);
+    const QString substring = QString("WITH g(%1) AS (%2) SELECT COUNT(*) FROM g WHERE %3")
+                                  .arg(names.join(", "), grid.query.sql, likes.join(" OR "));
+    QSqlQuery substringCount(storage.reader());
+    substringCount.prepare(substring);
+    for (const QVariant& p : grid.query.params)
+        substringCount.addBindValue(p);
+    report("substring search instead: count", timed([&] {
+               substringCount.exec();
+               substringCount.next();
+           }),
+           count);
+    substringCount.finish();
+    model.setSearch(QString());
+
+    const double before = megabytes("VmRSS");
     double slowest = 0;
     const double walk = timed([&] {
         for (int row = 0; row < rows; row += GridModel::kPageRows)
             slowest = std::max(slowest, timed([&] { model.data(model.index(row, 1)); }));
     });
-    std::printf("%-44s %9.2f ms   slowest page %.2f ms   pages held %d   peak memory %.0f MB\n",
-                "walk from the first row to the last", walk, slowest, model.pagesHeld(), peakMegabytes());
+    std::printf("%-44s %9.2f ms   slowest page %.2f ms   pages held %d\n",
+                "walk from the first row to the last", walk, slowest, model.pagesHeld());
+    std::printf("%-44s %.0f MB before, %.0f MB after, peak of the process %.0f MB\n", "  resident memory",
+                before, megabytes("VmRSS"), peakMegabytes());
 }
 
 } // namespace
@@ -135,16 +192,14 @@ int main(int argc, char** argv) {
     generate(store.storage, clients, items);
     std::printf("peak memory after generating: %.0f MB\n", peakMegabytes());
 
-    const GridQuery clientsGrid = grids::clients(false);
     measure(
-        "clients", store.storage, clientsGrid,
-        "SELECT rowid, F_to FROM Spo.KLIENT ORDER BY ifnull(L_sh, ''), ifnull(F_to, ''), ifnull(I_to, ''), "
-        "ifnull(O_to, ''), ifnull(Iso, '') LIMIT 200",
-        "SELECT COUNT(*) FROM Spo.KLIENT", int(clientsGrid.captions.indexOf("Фамилия")) + 1, "АБВ");
-    const GridQuery itemsGrid = grids::items(1);
-    measure("items of a list", store.storage, itemsGrid,
-            "SELECT rowid, Nom FROM Dept.Spo WHERE List = 1 ORDER BY I_nom LIMIT 200",
-            "SELECT COUNT(*) FROM Dept.Spo WHERE List = 1", int(itemsGrid.captions.indexOf("Номер ПО")) + 1,
-            "АБВ");
+        store.storage,
+        {"clients", grids::clients(true), "Spo.KLIENT",
+         "SELECT rowid, F_to FROM Spo.KLIENT ORDER BY ifnull(L_sh, ''), ifnull(F_to, ''), ifnull(I_to, ''), "
+         "ifnull(O_to, ''), ifnull(Iso, '') LIMIT 200",
+         "Абв"});
+    measure(store.storage,
+            {"items of a list", grids::items(1), "Dept.Spo WHERE List = 1",
+             "SELECT rowid, Nom FROM Dept.Spo WHERE List = 1 ORDER BY I_nom LIMIT 200", "Абв"});
     return 0;
 }

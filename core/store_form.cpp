@@ -5,6 +5,7 @@
 #include "core/schema.h"
 #include "core/storage.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -78,9 +79,23 @@ bool isMissing(Storage& storage, const schema::Table& table) {
                .toInt() == 0;
 }
 
+// The statements of the indexes that later versions added to a table the store has.
+QStringList missingIndexes(Storage& storage, const schema::Table& table) {
+    static const QRegularExpression nameRe(R"re(INDEX "[^"]+"\."([^"]+)")re");
+    QStringList missing;
+    for (const QString& statement : schema::createStatements(table).mid(1))
+        if (storage
+                .scalar("SELECT count(*) FROM " + master(table) + " WHERE type = 'index' AND name = ?",
+                        {nameRe.match(statement).captured(1)})
+                .toInt() == 0)
+            missing << statement;
+    return missing;
+}
+
 bool needsWork(Storage& storage, const schema::Table& table) {
     return storage.isConnected(table.alias) &&
-           (isMissing(storage, table) || callsProgramFunction(storage, table));
+           (isMissing(storage, table) || callsProgramFunction(storage, table) ||
+            !missingIndexes(storage, table).isEmpty());
 }
 
 } // namespace
@@ -100,8 +115,11 @@ void upgrade(Storage& storage) {
         if (storage.isConnected(table.alias) && isMissing(storage, table))
             for (const QString& statement : schema::createStatements(table))
                 storage.exec(statement);
-        else if (needsWork(storage, table))
+        else if (storage.isConnected(table.alias) && callsProgramFunction(storage, table))
             rebuild(storage, table);
+        else if (storage.isConnected(table.alias))
+            for (const QString& statement : missingIndexes(storage, table))
+                storage.exec(statement);
     transaction.commit();
 }
 

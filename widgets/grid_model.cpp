@@ -5,9 +5,11 @@
 #include "core/storage.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +34,58 @@ bool isText(schema::FieldType type) {
     return type == schema::FieldType::Alpha;
 }
 
+// The first text after every text that starts with the prefix.
+QString pastPrefix(QString prefix) {
+    prefix.back() = QChar(prefix.back().unicode() + 1);
+    return prefix;
+}
+
+// The terms of an ORDER BY, split at the commas outside parentheses and quotes.
+QStringList orderTermsOf(const QString& order) {
+    QStringList terms;
+    int depth = 0;
+    bool quoted = false;
+    QString term;
+    for (const QChar ch : order) {
+        if (ch == '\'')
+            quoted = !quoted;
+        else if (!quoted && ch == '(')
+            ++depth;
+        else if (!quoted && ch == ')')
+            --depth;
+        if (ch == ',' && depth == 0 && !quoted) {
+            terms << term.trimmed();
+            term.clear();
+        } else {
+            term += ch;
+        }
+    }
+    terms << term.trimmed();
+    return terms;
+}
+
+// The query's natural order when pages can be read by key in it: ascending terms
+// that the grid can select beside the query's own columns.
+QStringList naturalKeyTerms(const GridQuery& query) {
+    static const QRegularExpression plainSelect("^SELECT\\s", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction("\\s(ASC|DESC)$", QRegularExpression::CaseInsensitiveOption);
+    if (query.order.isEmpty() || !plainSelect.match(query.sql).hasMatch() ||
+        query.sql.mid(7).trimmed().startsWith("DISTINCT", Qt::CaseInsensitive))
+        return {};
+    const QStringList terms = orderTermsOf(query.order);
+    for (const QString& term : terms)
+        if (term.isEmpty() || direction.match(term).hasMatch())
+            return {};
+    return terms;
+}
+
+QStringList columnNames(int count) {
+    QStringList names;
+    for (int c = 0; c < count; ++c)
+        names << QStringLiteral("c%1").arg(c);
+    return names;
+}
+
 } // namespace
 
 void GridModel::show(const GridQuery& query, Storage& storage) {
@@ -42,6 +96,7 @@ void GridModel::show(const GridQuery& query, Storage& storage) {
         m_search.clear();
     }
     m_query = query;
+    m_naturalTerms = naturalKeyTerms(query);
     m_storage = &storage;
     // Showing before the reset ends, so that the views read the new columns.
     m_showing = true;
@@ -81,44 +136,74 @@ void GridModel::setSearch(const QString& text) {
     }
 }
 
+bool GridModel::isSortable(int column) const {
+    return column >= 1 && column <= m_query.captions.size() && m_query.sortable.value(column - 1, true);
+}
+
 void GridModel::sort(int column, Qt::SortOrder order) {
     if (!m_showing)
         return;
     if (column < 1 || column > m_query.captions.size())
         column = -1; // the query's own order
+    else if (!isSortable(column))
+        return; // no index keeps this column in order: sorting it would read the whole table
     m_sortColumn = column;
     m_sortOrder = order;
     reload();
 }
 
-// The grid's statement around the query: its columns named by position, the
-// search as a WHERE on the text columns, the chosen order with the identity as
-// the tie-break, so that pages never overlap.
+// The terms the grid's order sorts by before the identity: the sorted column, or
+// the natural order when pages can be read by key in it (else none).
+QStringList GridModel::orderTerms() const {
+    if (m_sortColumn > 0)
+        return {QStringLiteral("c%1").arg(m_sortColumn)};
+    QStringList terms;
+    for (int k = 1; k <= m_naturalTerms.size(); ++k)
+        terms << QStringLiteral("k%1").arg(k);
+    return terms;
+}
+
+// The grid's statement around the query: its columns named by position (and the
+// natural order's terms beside them), the search and the given conditions as a
+// WHERE, then the tail. Without order terms the query's own order is kept inside.
 GridModel::Statement GridModel::statement(const QString& select, const QString& tail,
-                                          bool naturalOrder) const {
+                                          const QStringList& conditions,
+                                          const QVariantList& conditionParams) const {
     QStringList names;
-    for (int c = 0; c <= m_query.captions.size(); ++c)
-        names << QStringLiteral("c%1").arg(c);
-    // The natural order only where it is wanted: an ordered inner statement keeps
-    // SQLite from counting along an index.
-    const QString inner =
-        naturalOrder && !m_query.order.isEmpty() ? m_query.sql + " ORDER BY " + m_query.order : m_query.sql;
+    for (int k = 1; k <= m_naturalTerms.size(); ++k)
+        names << QStringLiteral("k%1").arg(k);
+    names << columnNames(int(m_query.captions.size()) + 1);
+    QString inner = m_query.sql;
+    if (!m_naturalTerms.isEmpty())
+        inner = "SELECT " + m_naturalTerms.join(", ") + ", " + m_query.sql.mid(7);
+    else if (orderTerms().isEmpty() && !m_query.order.isEmpty() && !tail.isEmpty())
+        inner += " ORDER BY " + m_query.order; // only where rows are read: counting along an index is faster
     Statement s;
     s.sql = QStringLiteral("WITH g(%1) AS (%2) SELECT %3 FROM g").arg(names.join(", "), inner, select);
     s.params = m_query.params;
+    QStringList where;
     if (!m_search.isEmpty()) {
         QStringList tests;
         const QStringList forms = foldedForms(m_search);
         for (int c = 0; c < m_query.types.size(); ++c) {
-            if (!isText(m_query.types[c]))
+            if (!isText(m_query.types[c]) || (m_query.prefixSearch && !isSortable(c + 1)))
                 continue;
             for (const QString& form : forms) {
-                tests << QStringLiteral("c%1 LIKE ? ESCAPE '\\'").arg(c + 1);
-                s.params << likePattern(form);
+                if (m_query.prefixSearch) {
+                    tests << QStringLiteral("(c%1 >= ? AND c%1 < ?)").arg(c + 1);
+                    s.params << form << pastPrefix(form);
+                } else {
+                    tests << QStringLiteral("c%1 LIKE ? ESCAPE '\\'").arg(c + 1);
+                    s.params << likePattern(form);
+                }
             }
         }
-        s.sql += tests.isEmpty() ? QStringLiteral(" WHERE 0") : " WHERE " + tests.join(" OR ");
+        where << (tests.isEmpty() ? QStringLiteral("0") : '(' + tests.join(" OR ") + ')');
     }
+    where << conditions;
+    s.params << conditionParams;
+    if (!where.isEmpty())
+        s.sql += " WHERE " + where.join(" AND ");
     if (!tail.isEmpty())
         s.sql += ' ' + tail;
     return s;
@@ -142,48 +227,149 @@ void GridModel::reload() {
     endResetModel();
 }
 
-const QVector<QVariant>* GridModel::rowAt(int row) const {
-    if (!m_showing || row < 0 || row >= m_rows)
-        return nullptr;
-    const int page = row / kPageRows;
-    auto found = m_pages.find(page);
-    if (found == m_pages.end()) {
-        QString order;
-        if (m_sortColumn > 0)
-            order = QStringLiteral("ORDER BY c%1 %2, c0")
-                        .arg(m_sortColumn)
-                        .arg(m_sortOrder == Qt::AscendingOrder ? "ASC" : "DESC");
-        Statement s = statement("*", order + " LIMIT ? OFFSET ?", m_sortColumn <= 0);
-        s.params << kPageRows << qint64(page) * kPageRows;
-        QSqlQuery q(m_storage->reader());
-        q.setForwardOnly(true);
-        QVector<QVector<QVariant>> rows;
-        if (q.prepare(s.sql)) {
-            for (const QVariant& p : s.params)
-                q.addBindValue(p);
-            if (q.exec()) {
-                const int columns = q.record().count();
-                while (q.next()) {
-                    QVector<QVariant> values(columns);
-                    for (int c = 0; c < columns; ++c)
-                        values[c] = q.value(c);
-                    rows.push_back(std::move(values));
-                }
+// The rows of a statement, read to the end. A page that cannot be read shows
+// empty rows: the grid is painting, and an error box per painted cell would help
+// no one. The next refresh says why.
+QVector<GridModel::Row> GridModel::read(const Statement& s) const {
+    QSqlQuery q(m_storage->reader());
+    q.setForwardOnly(true);
+    QVector<Row> rows;
+    if (q.prepare(s.sql)) {
+        for (const QVariant& p : s.params)
+            q.addBindValue(p);
+        if (q.exec()) {
+            const int columns = q.record().count();
+            while (q.next()) {
+                Row values(columns);
+                for (int c = 0; c < columns; ++c)
+                    values[c] = q.value(c);
+                rows.push_back(std::move(values));
             }
         }
-        // A page that cannot be read shows empty rows: the grid is painting, and an
-        // error box per painted cell would help no one. The next refresh says why.
-        q.finish();
-        if (m_pages.size() >= kMaxPages) {
-            m_pages.remove(m_recent.takeFirst());
+    }
+    q.finish();
+    return rows;
+}
+
+// Rows counted from the start or the end of the grid's order, in reading order.
+QVector<GridModel::Row> GridModel::readFromEnd(bool fromStart, qint64 offset, int limit) const {
+    const QStringList columns = columnNames(int(m_query.captions.size()) + 1);
+    const QStringList terms = orderTerms();
+    if (terms.isEmpty()) {
+        Statement s = statement(columns.join(", "), "LIMIT ? OFFSET ?");
+        s.params << limit << offset;
+        return read(s);
+    }
+    const QString direction = fromStart == gridAscending() ? " ASC" : " DESC";
+    QStringList order;
+    for (const QString& term : terms + QStringList{"c0"})
+        order << term + direction;
+    Statement s =
+        statement((columns + terms).join(", "), "ORDER BY " + order.join(", ") + " LIMIT ? OFFSET ?");
+    s.params << limit << offset;
+    return read(s);
+}
+
+// Up to `limit` rows after the key (ascending) or before it (descending), in
+// reading order. The key is the order's terms and the identity of one row. Each
+// step fixes the leading terms at the key's values and seeks past the next one,
+// so that every statement is one range of the order's index; a NULL sorts first.
+QVector<GridModel::Row> GridModel::readByKey(const QVariantList& key, bool ascending, int limit) const {
+    const QStringList columns = columnNames(int(m_query.captions.size()) + 1);
+    const QStringList terms = orderTerms();
+    const QStringList keyed = terms + QStringList{"c0"};
+    const QString select = (columns + terms).join(", ");
+    const QString direction = ascending ? " ASC" : " DESC";
+    QVector<Row> rows;
+    for (qsizetype fixed = terms.size(); fixed >= 0 && rows.size() < limit; --fixed) {
+        QStringList same;
+        QVariantList sameValues;
+        for (qsizetype k = 0; k < fixed; ++k) {
+            same << keyed[k] + " IS ?";
+            sameValues << key[k];
         }
-        found = m_pages.insert(page, std::move(rows));
+        // With the leading terms fixed the index gives the rest in order; naming
+        // them in the ORDER BY would make SQLite sort the whole range first.
+        QStringList order;
+        for (qsizetype k = fixed; k < keyed.size(); ++k)
+            order << keyed[k] + direction;
+        const QString& next = keyed[fixed];
+        const QVariant& value = key[fixed];
+        QList<QPair<QString, QVariantList>> steps;
+        if (ascending)
+            steps << (value.isNull() ? qMakePair(next + " IS NOT NULL", QVariantList{})
+                                     : qMakePair(next + " > ?", QVariantList{value}));
+        else if (!value.isNull())
+            steps << qMakePair(next + " < ?", QVariantList{value})
+                  << qMakePair(next + " IS NULL", QVariantList{});
+        for (const auto& [condition, values] : steps) {
+            if (rows.size() >= limit)
+                break;
+            Statement s = statement(select, "ORDER BY " + order.join(", ") + " LIMIT ?",
+                                    same + QStringList{condition}, sameValues + values);
+            s.params << limit - rows.size();
+            rows << read(s);
+        }
+    }
+    return rows;
+}
+
+// Reads one page: by key next to a held page, else counted from the nearer end.
+GridModel::Page GridModel::readPage(int page) const {
+    const int first = page * m_pageRows;
+    const int count = std::min(m_pageRows, m_rows - first);
+    const int columns = int(m_query.captions.size()) + 1;
+    QVector<Row> rows;
+    if (orderTerms().isEmpty()) {
+        rows = readFromEnd(true, first, count);
+    } else {
+        const auto before = m_pages.constFind(page - 1);
+        const auto after = m_pages.constFind(page + 1);
+        if (before != m_pages.constEnd() && before->rows.size() == m_pageRows) {
+            rows = readByKey(before->lastKey, gridAscending(), count);
+        } else if (after != m_pages.constEnd() && !after->rows.isEmpty()) {
+            rows = readByKey(after->firstKey, !gridAscending(), count);
+            std::reverse(rows.begin(), rows.end());
+        } else {
+            const int fromEnd = m_rows - first - count;
+            const bool fromStart = first <= fromEnd;
+            rows = readFromEnd(fromStart, fromStart ? first : fromEnd, count);
+            if (!fromStart)
+                std::reverse(rows.begin(), rows.end());
+        }
+    }
+    Page result;
+    if (!rows.isEmpty() && rows.front().size() > columns) {
+        auto keyOf = [&](const Row& row) {
+            QVariantList key(row.begin() + columns, row.end());
+            key << row.front();
+            return key;
+        };
+        result.firstKey = keyOf(rows.front());
+        result.lastKey = keyOf(rows.back());
+        for (Row& row : rows)
+            row.resize(columns);
+    }
+    result.rows = std::move(rows);
+    return result;
+}
+
+const GridModel::Row* GridModel::rowAt(int row) const {
+    if (!m_showing || row < 0 || row >= m_rows)
+        return nullptr;
+    const int page = row / m_pageRows;
+    auto found = m_pages.find(page);
+    if (found == m_pages.end()) {
+        Page read = readPage(page);
+        if (m_pages.size() >= kMaxPages)
+            m_pages.remove(m_recent.takeFirst());
+        found = m_pages.insert(page, std::move(read));
     } else {
         m_recent.removeOne(page);
     }
     m_recent.append(page);
-    const int offset = row % kPageRows;
-    return offset < found->size() ? &(*found)[offset] : nullptr;
+    const int offset = row % m_pageRows;
+    return offset < found->rows.size() ? &found->rows[offset] : nullptr;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -195,7 +381,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 qint64 GridModel::rowId(int row) const {
-    const QVector<QVariant>* values = rowAt(row);
+    const Row* values = rowAt(row);
     return values && !values->isEmpty() ? values->first().toLongLong() : -1;
 }
 
@@ -235,7 +421,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                             m_query.shows.value(index.column() - 1) == GridShow::Money;
         return number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     }
-    const QVector<QVariant>* values = rowAt(index.row());
+    const Row* values = rowAt(index.row());
     if (!values || index.column() >= values->size())
         return {};
     const QVariant& value = (*values)[index.column()];

@@ -10,8 +10,11 @@
 
 // A read-only grid model over a grid query, of any size. It knows the row count
 // from the store and reads pages of rows around what the grid shows, keeping only
-// a bounded number of pages: a million rows open at once and cost little memory,
-// and the last row is one page read away. Each page is read to its end on the
+// a bounded number of pages: a million rows open at once and cost little memory.
+// A page next to a held one is read by key (the rows after the last held row in
+// the grid's order, or before the first), along the index that keeps that order;
+// a page with no held neighbour is counted from the nearer end, so the first and
+// the last rows are one short read away. Each page is read to its end on the
 // grid's own reading connection, so no statement stays open between events.
 // Sorting (by a header click) and searching are done by the store.
 // Column 0 is the row identity.
@@ -23,7 +26,9 @@ public:
     static constexpr int kPageRows = 200;
     static constexpr int kMaxPages = 40; // at most 8,000 rows held, whatever is scrolled through
 
-    explicit GridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    // pageRows other than kPageRows only for tests, to cross many page edges on a few rows.
+    explicit GridModel(QObject* parent = nullptr, int pageRows = kPageRows)
+        : QAbstractTableModel(parent), m_pageRows(pageRows) {}
 
     // Runs the query in its natural order, without a search; throws UserError when it fails.
     void show(const GridQuery& query, Storage& storage);
@@ -42,6 +47,7 @@ public:
     QString search() const { return m_search; }
     // The column sorted by (-1: the query's own order) and its direction.
     int sortColumn() const { return m_sortColumn; }
+    bool isSortable(int column) const;
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // Pages currently held, for the memory bound.
     int pagesHeld() const { return int(m_pages.size()); }
@@ -53,14 +59,31 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    using Row = QVector<QVariant>;
     struct Statement {
         QString sql;
         QVariantList params;
     };
-    Statement statement(const QString& select, const QString& tail = {}, bool naturalOrder = false) const;
+    // A page of rows and the keys of its first and last row (the order's terms and the identity).
+    struct Page {
+        QVector<Row> rows;
+        QVariantList firstKey, lastKey;
+    };
+    Statement statement(const QString& select, const QString& tail = {}, const QStringList& conditions = {},
+                        const QVariantList& conditionParams = {}) const;
+    QStringList orderTerms() const;
+    bool gridAscending() const { return m_sortColumn <= 0 || m_sortOrder == Qt::AscendingOrder; }
+    QVector<Row> read(const Statement& s) const;
+    QVector<Row> readFromEnd(bool fromStart, qint64 offset, int limit) const;
+    QVector<Row> readByKey(const QVariantList& key, bool ascending, int limit) const;
+    Page readPage(int page) const;
     void reload();
-    const QVector<QVariant>* rowAt(int row) const;
+    const Row* rowAt(int row) const;
     QString shownText(int column, const QVariant& value) const;
+
+    int m_pageRows = kPageRows;
+    // The natural order's terms when pages can be read by key in it, else empty.
+    QStringList m_naturalTerms;
 
     GridQuery m_query;
     Storage* m_storage = nullptr;
@@ -70,6 +93,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_search;
     // Pages read, by page number, and the order they were last used in.
-    mutable QHash<int, QVector<QVector<QVariant>>> m_pages;
+    mutable QHash<int, Page> m_pages;
     mutable QList<int> m_recent;
 };
