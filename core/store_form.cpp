@@ -79,16 +79,25 @@ bool isMissing(Storage& storage, const schema::Table& table) {
                .toInt() == 0;
 }
 
-// The statements of the indexes that later versions added to a table the store has.
+// The statements of the reading-order indexes that later versions added to a table the store has. Keys
+// (unique indexes) belong to the table's layout, and a table at an older layout gets everything of the
+// new one from the table upgrades: building them here could refuse rows the upgrade has yet to sort out.
 QStringList missingIndexes(Storage& storage, const schema::Table& table) {
     static const QRegularExpression nameRe(R"re(INDEX "[^"]+"\."([^"]+)")re");
+    if (!storage.checkLayout(table, false).isEmpty())
+        return {};
+    const QStringList statements = schema::createStatements(table).mid(1);
     QStringList missing;
-    for (const QString& statement : schema::createStatements(table).mid(1))
+    for (qsizetype k = 0; k < statements.size(); ++k) {
+        const QString& statement = statements[k];
+        if (table.indexes[k].unique)
+            continue;
         if (storage
                 .scalar("SELECT count(*) FROM " + master(table) + " WHERE type = 'index' AND name = ?",
                         {nameRe.match(statement).captured(1)})
                 .toInt() == 0)
             missing << statement;
+    }
     return missing;
 }
 

@@ -137,4 +137,22 @@ TEST(StoreForm, AnEarlierFolderIsBroughtToTheCurrentFormKeepingEveryRow) {
               nextClient + 1);
 }
 
+// A folder from before the sorting indexes gets them at start, and its rows stay as they were.
+TEST(StoreForm, IndexesForReadingInOrderAreAddedToAnEarlierFolder) {
+    TestData data;
+    {
+        Storage storage;
+        storage.openAll(data.dataPath());
+        storage.exec("DROP INDEX Spo.KLIENT_F_to");
+        storage.exec("DROP INDEX Dept.Spo_Gor_to");
+        EXPECT_TRUE(store_form::needsUpgrade(storage));
+    }
+    recoverDataFolder(data.dataPath());
+    Storage storage;
+    storage.openAll(data.dataPath());
+    EXPECT_FALSE(store_form::needsUpgrade(storage));
+    for (const schema::Table& table : schema::allTables())
+        EXPECT_EQ(storage.checkLayout(table, true), QStringList()) << table.name.toStdString();
+}
+
 } // namespace

@@ -50,7 +50,9 @@ TEST_F(ArchiveTest, WritesListsAndTheirItemsThenDeletesWhatItWrote) {
     EXPECT_FALSE(codec::fromWin1251(written).contains("Сирота"));
     EXPECT_FALSE(codec::fromWin1251(written).contains("Безсписка"));
     EXPECT_EQ(rows("List"), 0);
-    EXPECT_EQ(storage.scalar("SELECT group_concat(F_to) FROM Dept.Spo").toString(), "Сирота,Безсписка");
+    EXPECT_EQ(storage.scalar("SELECT group_concat(F_to) FROM (SELECT F_to FROM Dept.Spo ORDER BY I_nom)")
+                  .toString(),
+              "Сирота,Безсписка");
     // The file holds personal data: not readable by others.
     EXPECT_FALSE(QFile::permissions(archiveFile()) & QFileDevice::ReadOther);
 }
