@@ -261,9 +261,13 @@ QVector<GridModel::Row> GridModel::readFromEnd(bool fromStart, qint64 offset, in
         return read(s);
     }
     const QString direction = fromStart == gridAscending() ? " ASC" : " DESC";
+    // The few rows a search finds are gathered along the searched columns' indexes and sorted: walking
+    // the order's index instead would pass every row of the table to find them. A unary plus keeps
+    // SQLite from reading along the order's index.
+    const QString unindexed = narrowSearch() ? QStringLiteral("+") : QString();
     QStringList order;
     for (const QString& term : terms + QStringList{"c0"})
-        order << term + direction;
+        order << unindexed + term + direction;
     Statement s =
         statement((columns + terms).join(", "), "ORDER BY " + order.join(", ") + " LIMIT ? OFFSET ?");
     s.params << limit << offset;
@@ -314,6 +318,10 @@ QVector<GridModel::Row> GridModel::readByKey(const QVariantList& key, bool ascen
     return rows;
 }
 
+bool GridModel::narrowSearch() const {
+    return !m_search.isEmpty() && m_rows <= kNarrowSearchRows;
+}
+
 // Reads one page: by key next to a held page, else counted from the nearer end.
 GridModel::Page GridModel::readPage(int page) const {
     const int first = page * m_pageRows;
@@ -325,7 +333,9 @@ GridModel::Page GridModel::readPage(int page) const {
     } else {
         const auto before = m_pages.constFind(page - 1);
         const auto after = m_pages.constFind(page + 1);
-        if (before != m_pages.constEnd() && before->rows.size() == m_pageRows) {
+        if (narrowSearch()) {
+            rows = readFromEnd(true, first, count);
+        } else if (before != m_pages.constEnd() && before->rows.size() == m_pageRows) {
             rows = readByKey(before->lastKey, gridAscending(), count);
         } else if (after != m_pages.constEnd() && !after->rows.isEmpty()) {
             rows = readByKey(after->firstKey, !gridAscending(), count);

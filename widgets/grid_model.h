@@ -25,6 +25,8 @@ class GridModel : public QAbstractTableModel {
 public:
     static constexpr int kPageRows = 200;
     static constexpr int kMaxPages = 40; // at most 8,000 rows held, whatever is scrolled through
+    // A search that finds at most this many rows reads them sorted by position instead of by key.
+    static constexpr int kNarrowSearchRows = 20000;
 
     // pageRows other than kPageRows only for tests, to cross many page edges on a few rows.
     explicit GridModel(QObject* parent = nullptr, int pageRows = kPageRows)
@@ -75,6 +77,7 @@ private:
     bool gridAscending() const { return m_sortColumn <= 0 || m_sortOrder == Qt::AscendingOrder; }
     QVector<Row> read(const Statement& s) const;
     QVector<Row> readFromEnd(bool fromStart, qint64 offset, int limit) const;
+    bool narrowSearch() const;
     QVector<Row> readByKey(const QVariantList& key, bool ascending, int limit) const;
     Page readPage(int page) const;
     void reload();
