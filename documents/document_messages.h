@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 // The texts archiving, registry export, file writing, legacy import, envelopes,
@@ -48,6 +49,12 @@ inline const QString kNoPrinterForList =
 inline const QString kNoPrinterForEnvelopes =
     QStringLiteral("Принтер по умолчанию не установлен. Установите принтер или сохраните конверты в PDF.");
 inline const QString kNoPrinter = QStringLiteral("Принтер по умолчанию не установлен.");
+// What the status bar says after a document was saved as PDF.
+inline QString pdfSaved(qsizetype sheets, const QString& path) {
+    return QStringLiteral("Сохранено в PDF: листов %1, файл %2.")
+        .arg(sheets)
+        .arg(QDir::toNativeSeparators(path));
+}
 inline const QString kCalibrationNotSaved =
     QStringLiteral("Не удалось сохранить калибровку в настройках пользователя.");
 
