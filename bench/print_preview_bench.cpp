@@ -100,14 +100,15 @@ void runUntil(const std::function<bool()>& done) {
 
 struct PreviewFigures {
     double firstSheet = 0;  // from the command to the first sheet painted
-    double openStall = 0;   // the longest stall while opening
+    double complete = 0;    // from the command to the whole list composed
+    double openStall = 0;   // the longest stall while opening and composing
     double scrollStall = 0; // the longest stall while going to the last sheet
     double lastSheet = 0;   // from the first sheet to the last sheet painted
 };
 
-// The command itself: compose (in steps under progress for a long list), open
-// the preview and wait for the first sheet; then drag the scroll bar to the end
-// in steps, as a hand does, and press End.
+// The command itself: open the preview, wait for the first sheet and for the
+// rest of the list composed behind it; then drag the scroll bar to the end in
+// steps, as a hand does, and press End.
 PreviewFigures previewRun(Storage& storage, qint64 listRow, Messenger& messenger) {
     PreviewFigures figures;
     StallMeter meter;
@@ -124,6 +125,8 @@ PreviewFigures previewRun(Storage& storage, qint64 listRow, Messenger& messenger
         QObject::connect(view, &SheetView::sheetPainted, [&](int sheet) { lastPainted = sheet; });
         runUntil([&] { return lastPainted == 0 || view->sheetCount() == 0; });
         figures.firstSheet = milliseconds(clock);
+        runUntil([&] { return preview->complete(); });
+        figures.complete = milliseconds(clock);
         figures.openStall = meter.stop();
 
         clock.start();
@@ -203,17 +206,20 @@ int main(int argc, char** argv) {
     std::printf("compose from the store: %.1f ms\n", compose);
     std::printf("lay out on sheets: %.2f ms\n", layout);
 
-    PreviewFigures bestRun{1e300, 1e300, 1e300, 1e300};
+    PreviewFigures bestRun{1e300, 1e300, 1e300, 1e300, 1e300};
     for (int r = 0; r < runs; ++r) {
         const PreviewFigures f = previewRun(store.storage, listRow, messenger);
-        bestRun = {std::min(bestRun.firstSheet, f.firstSheet), std::min(bestRun.openStall, f.openStall),
-                   std::min(bestRun.scrollStall, f.scrollStall), std::min(bestRun.lastSheet, f.lastSheet)};
+        bestRun = {std::min(bestRun.firstSheet, f.firstSheet), std::min(bestRun.complete, f.complete),
+                   std::min(bestRun.openStall, f.openStall), std::min(bestRun.scrollStall, f.scrollStall),
+                   std::min(bestRun.lastSheet, f.lastSheet)};
     }
     const DispatchListSheets sheets(pages);
     const double qtPreview = best(1, [&] { qtPreviewRun(sheets); });
-    std::printf("preview, command to first sheet shown: %.1f ms (longest stall %.1f ms); "
-                "baseline Qt's print preview %.0f ms; ratio %.3f\n",
-                bestRun.firstSheet, bestRun.openStall, qtPreview, bestRun.firstSheet / qtPreview);
+    std::printf("preview, command to first sheet shown: %.1f ms; baseline Qt's print preview (pages composed "
+                "beforehand) %.0f ms; ratio %.3f\n",
+                bestRun.firstSheet, qtPreview, bestRun.firstSheet / qtPreview);
+    std::printf("preview, command to whole list composed: %.1f ms, longest stall meanwhile %.1f ms\n",
+                bestRun.complete, bestRun.openStall);
     std::printf("preview, drag to the end and End: %.1f ms, longest stall %.1f ms\n", bestRun.lastSheet,
                 bestRun.scrollStall);
 

@@ -51,6 +51,8 @@ public:
     int composed() const { return m_count; }      // items composed so far
     // Composes up to that many more items; false when every item is composed.
     bool compose(int items);
+    // The pages finished so far, for a look at them while the rest is composed.
+    const QList<QStringList>& pagesSoFar() const { return m_pages; }
     // Appends the closing lines and hands the pages over.
     QList<QStringList> finish();
 

@@ -1,6 +1,7 @@
 #include "documents/dispatch_list_preview.h"
 
 #include "core/errors.h"
+#include "documents/dispatch_list.h"
 #include "documents/document_messages.h"
 #include "documents/file_writing.h"
 #include "widgets/handler_guard.h"
@@ -15,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,11 +35,63 @@ void printDispatchList(const DispatchListSheets& sheets, QPrinter& printer,
     }
 }
 
+namespace {
+
+// Composing this many items takes some milliseconds: the window answers between steps.
+constexpr int kItemsPerStep = 1000;
+
+} // namespace
+
 DispatchListPreview::DispatchListPreview(const QList<QStringList>& pages, const QString& title,
                                          Messenger& messenger, QWidget* parent)
     : QDialog(parent), m_sheets(pages), m_title(title), m_messenger(messenger) {
+    build();
+}
+
+DispatchListPreview::DispatchListPreview(std::unique_ptr<DispatchList> composing, const QString& title,
+                                         Messenger& messenger, QWidget* parent)
+    : QDialog(parent), m_composing(std::move(composing)), m_sheets(QList<QStringList>()), m_title(title),
+      m_messenger(messenger) {
+    composeStep();
+    build();
+    if (m_composing)
+        composeNextStep();
+}
+
+DispatchListPreview::~DispatchListPreview() = default;
+
+void DispatchListPreview::composeStep() {
+    const bool more = m_composing->compose(kItemsPerStep);
+    m_sheets = DispatchListSheets(more ? m_composing->pagesSoFar() : m_composing->finish());
+    if (!more)
+        m_composing.reset();
+}
+
+// The next step runs from the event loop once the events waiting are handled.
+void DispatchListPreview::composeNextStep() {
+    m_status->setText(document_messages::composingList(m_composing->composed(), m_composing->itemCount()));
+    m_printAction->setEnabled(false);
+    m_pdfAction->setEnabled(false);
+    QTimer::singleShot(0, this, [this] {
+        if (!guarded(m_messenger, this, [&] { composeStep(); })) {
+            reject(); // a list that could not be composed whole is not shown in part
+            return;
+        }
+        m_view->setSheetCount(int(m_sheets.count()));
+        showSheetNumber();
+        if (m_composing) {
+            composeNextStep();
+            return;
+        }
+        m_status->clear();
+        m_printAction->setEnabled(true);
+        m_pdfAction->setEnabled(true);
+    });
+}
+
+void DispatchListPreview::build() {
     setObjectName("DispatchListPreview");
-    setWindowTitle("Печать списка: " + title);
+    setWindowTitle("Печать списка: " + m_title);
     resize(1000, 760);
 
     m_view = new SheetView(this);
@@ -52,8 +106,9 @@ DispatchListPreview::DispatchListPreview(const QList<QStringList>& pages, const 
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add("printAction", "Печать", &DispatchListPreview::printPages)->setShortcut(QKeySequence::Print);
-    add("pdfAction", "Сохранить в PDF…", &DispatchListPreview::savePdf);
+    m_printAction = add("printAction", "Печать", &DispatchListPreview::printPages);
+    m_printAction->setShortcut(QKeySequence::Print);
+    m_pdfAction = add("pdfAction", "Сохранить в PDF…", &DispatchListPreview::savePdf);
     tools->addSeparator();
     add("firstSheetAction", "|◄", [this] { m_view->showSheet(0); });
     add("previousSheetAction", "◄", [this] { m_view->showSheet(m_view->currentSheet() - 1); });
@@ -90,8 +145,10 @@ DispatchListPreview::DispatchListPreview(const QList<QStringList>& pages, const 
 }
 
 void DispatchListPreview::showSheetNumber() {
-    m_sheetLabel->setText(
-        QStringLiteral(" Лист %1 из %2 ").arg(m_view->currentSheet() + 1).arg(m_view->sheetCount()));
+    m_sheetLabel->setText(QStringLiteral(" Лист %1 из %2%3 ")
+                              .arg(m_view->currentSheet() + 1)
+                              .arg(m_view->sheetCount())
+                              .arg(m_composing ? QStringLiteral("…") : QString()));
 }
 
 void DispatchListPreview::printPages() {

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class DispatchList;
 class Messenger;
 class QLabel;
 class QPrinter;
@@ -30,6 +32,15 @@ public:
     // title names the document, e.g. "Список 12"; it is the proposed PDF file name.
     DispatchListPreview(const QList<QStringList>& pages, const QString& title, Messenger& messenger,
                         QWidget* parent = nullptr);
+    // A list whose composition has begun: the preview composes its first items at
+    // once and opens at the first sheet, then composes the rest a step at a time
+    // while it is looked at. Printing and saving wait until the list is complete.
+    // Throws UserError when the first step fails.
+    DispatchListPreview(std::unique_ptr<DispatchList> composing, const QString& title, Messenger& messenger,
+                        QWidget* parent = nullptr);
+    ~DispatchListPreview() override;
+
+    bool complete() const { return !m_composing; }
 
     SheetView* sheetView() const { return m_view; }
     const DispatchListSheets& sheets() const { return m_sheets; }
@@ -43,11 +54,15 @@ signals:
     void reported(const QString& text);
 
 private:
+    void build();
+    void composeStep();
+    void composeNextStep();
     void showSheetNumber();
     // Runs work with a progress window over the pages that can stop it.
     void withProgress(const QString& label,
                       const std::function<void(const DispatchListSheets::Progress&)>& work);
 
+    std::unique_ptr<DispatchList> m_composing; // while the list is being composed
     DispatchListSheets m_sheets;
     QString m_title;
     Messenger& m_messenger;
@@ -55,4 +70,6 @@ private:
     QLabel* m_sheetLabel = nullptr;
     QLabel* m_status = nullptr;
     QToolBar* m_tools = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_pdfAction = nullptr;
 };

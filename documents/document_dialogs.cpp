@@ -15,56 +15,26 @@
 #include "widgets/wait_cursor.h"
 #include "widgets/widget_messages.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QSettings>
-
-namespace {
-
-// Composing this many items takes a few milliseconds: a list up to the first
-// figure is composed at once, a longer one in steps of the second.
-constexpr int kItemsComposedAtOnce = 2000;
-constexpr int kItemsPerStep = 1000;
-
-} // namespace
+#include <memory>
+#include <optional>
 
 namespace document_commands {
 void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber,
                const Report& report) {
-    QList<QStringList> pages;
-    bool stopped = false;
-    if (!guarded(messenger, parent,
-                 [&] {
-                     WaitCursor busy;
-                     DispatchList list(storage);
-                     list.begin(listRowId);
-                     if (list.itemCount() > kItemsComposedAtOnce) {
-                         // A long list is composed in steps under a window-modal progress
-                         // window shown at once: the program keeps answering, and no other
-                         // command can start meanwhile.
-                         QProgressDialog progress("Печать списка", "Прервать", 0, list.itemCount(), parent);
-                         progress.setObjectName("composeProgress");
-                         progress.setWindowModality(Qt::WindowModal);
-                         progress.setMinimumDuration(0);
-                         progress.show();
-                         while (!stopped && list.compose(kItemsPerStep)) {
-                             progress.setValue(list.composed());
-                             QCoreApplication::processEvents();
-                             stopped = progress.wasCanceled();
-                         }
-                     } else {
-                         list.compose(list.itemCount() + 1);
-                     }
-                     pages = list.finish();
-                 }) ||
-        stopped)
+    std::optional<DispatchListPreview> preview;
+    if (!guarded(messenger, parent, [&] {
+            WaitCursor busy;
+            auto list = std::make_unique<DispatchList>(storage);
+            list->begin(listRowId);
+            preview.emplace(std::move(list), QStringLiteral("Список %1").arg(listNumber), messenger, parent);
+        }))
         return;
-    DispatchListPreview preview(pages, QStringLiteral("Список %1").arg(listNumber), messenger, parent);
     if (report)
-        QObject::connect(&preview, &DispatchListPreview::reported, &preview, report);
-    preview.exec();
+        QObject::connect(&*preview, &DispatchListPreview::reported, &*preview, report);
+    preview->exec();
 }
 
 void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,

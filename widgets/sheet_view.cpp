@@ -40,6 +40,14 @@ void SheetView::setSheets(int count, QSizeF paperPoints, PaintSheet paint) {
     viewport()->update();
 }
 
+void SheetView::setSheetCount(int count) {
+    const int top = verticalScrollBar()->value();
+    m_count = count;
+    updateScrollBars();
+    verticalScrollBar()->setValue(top);
+    viewport()->update();
+}
+
 QSizeF SheetView::paperPixels() const {
     return m_paper * m_zoom;
 }

@@ -18,6 +18,8 @@ public:
 
     // The document: how many sheets, the size of a sheet's paper in points.
     void setSheets(int count, QSizeF paperPoints, PaintSheet paint);
+    // A document still growing: the new number of sheets, the view staying where it is.
+    void setSheetCount(int count);
 
     int sheetCount() const { return m_count; }
     // The sheet at the top of the view, from 0.

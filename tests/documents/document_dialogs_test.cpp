@@ -69,20 +69,29 @@ int pdfPages(const QString& path) {
     return int(file.readAll().count("/Type /Page\n"));
 }
 
-// The dispatch list of a list of that many five-line items, composed from a store.
-QList<QStringList> dispatchListOf(int items) {
+// A store with a list of that many five-line items.
+struct ListStore {
     TestData data;
     Storage storage;
-    storage.openAll(data.dataPath());
-    storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES "
-                 "(1, '999000001', '2026-03-05', 0, 2, 1)");
-    Storage::Transaction transaction(storage);
-    for (int nom = 1; nom <= items; ++nom)
-        storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to, Gor_to, Mas, Summa) VALUES (1, ?, 'Иванов', "
-                     "'Минск', 20, 1.92)",
-                     {nom});
-    transaction.commit();
-    return DispatchList(storage).Lazer(storage.scalar("SELECT rowid FROM Dept.List").toLongLong());
+    qint64 listRow = 0;
+    explicit ListStore(int items) {
+        storage.openAll(data.dataPath());
+        storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount, Pr, N_po) VALUES "
+                     "(1, '999000001', '2026-03-05', 0, 2, 1)");
+        Storage::Transaction transaction(storage);
+        for (int nom = 1; nom <= items; ++nom)
+            storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to, Gor_to, Mas, Summa) VALUES (1, ?, 'Иванов', "
+                         "'Минск', 20, 1.92)",
+                         {nom});
+        transaction.commit();
+        listRow = storage.scalar("SELECT rowid FROM Dept.List").toLongLong();
+    }
+};
+
+// The dispatch list of a list of that many five-line items, composed from a store.
+QList<QStringList> dispatchListOf(int items) {
+    ListStore store(items);
+    return DispatchList(store.storage).Lazer(store.listRow);
 }
 
 // Sheets of the same pages as the preview shows them, as saved in a PDF and as
@@ -255,6 +264,28 @@ private slots:
                                     .arg(counts.printed)
                                     .arg(c.sheets)));
         }
+    }
+
+    // A long list opens at the sheets of its first items while the rest is
+    // composed; it prints only once complete, with the sheets of the whole list.
+    void aLongListOpensBeforeItIsComposed() {
+        ListStore store(3500);
+        ScriptedMessenger messenger;
+        auto list = std::make_unique<DispatchList>(store.storage);
+        list->begin(store.listRow);
+        DispatchListPreview preview(std::move(list), "Список 1", messenger);
+        QVERIFY(!preview.complete());
+        QVERIFY(preview.sheetView()->sheetCount() > 0);
+        QVERIFY(!preview.findChild<QAction*>("pdfAction")->isEnabled());
+        QCOMPARE(preview.findChild<QLabel*>("status")->text(), document_messages::composingList(1000, 3500));
+        preview.show();
+        QTRY_VERIFY(preview.complete());
+        const DispatchListSheets whole(DispatchList(store.storage).Lazer(store.listRow));
+        QCOMPARE(preview.sheetView()->sheetCount(), int(whole.count()));
+        QCOMPARE(preview.sheets().pages(), whole.pages());
+        QVERIFY(preview.findChild<QAction*>("pdfAction")->isEnabled());
+        QVERIFY(preview.findChild<QLabel*>("status")->text().isEmpty());
+        QCOMPARE(messenger.shown, QStringList());
     }
 
     // A long list opens at its first sheet without painting the others, and the
