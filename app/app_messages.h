@@ -22,6 +22,9 @@ inline QString recalculated(int list, int items, double amount) {
         .arg(items)
         .arg(QLocale(QLocale::Russian).toString(amount, 'f', 2));
 }
+inline QString recalculationStopped(int list) {
+    return QStringLiteral("Расчет списка %1 прерван, список не изменен.").arg(list);
+}
 inline QString exported(int list, const QString& file) {
     return QStringLiteral("Список %1 выгружен в %2.").arg(list).arg(QDir::toNativeSeparators(file));
 }

@@ -610,7 +610,8 @@ void TForm1::N20Click() {
 
 // The items grid is not repainted during the walk; a long list shows its progress.
 void TForm1::N26Click() {
-    QProgressDialog progress("Расчет списка", QString(), 0, 0, this);
+    QProgressDialog progress("Расчет списка", "Прервать", 0, 0, this);
+    progress.setObjectName("recalculationProgress");
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     m_grids[3]->setUpdatesEnabled(false);
@@ -620,7 +621,12 @@ void TForm1::N26Click() {
             recalculateList(m_storage, m_session, m_currentList.rowId, [&progress](int done, int total) {
                 progress.setMaximum(total);
                 progress.setValue(done);
+                return !progress.wasCanceled();
             });
+        if (result.stopped) {
+            statusBar()->showMessage(app_messages::recalculationStopped(m_currentList.list), kFeedbackMs);
+            return;
+        }
         change.changed = result.items > 0;
         if (!result.message.isEmpty())
             m_messenger.information(this, result.message);
@@ -637,12 +643,18 @@ void TForm1::N26Click() {
 // ---- documents of the lists view
 
 void TForm1::N27Click() {
-    document_commands::printList(this, m_storage, m_messenger, m_currentList.rowId, m_currentList.list);
+    document_commands::printList(this, m_storage, m_messenger, m_currentList.rowId, m_currentList.list,
+                                 std::bind_front(&TForm1::showFeedback, this));
+}
+
+void TForm1::showFeedback(const QString& text) {
+    statusBar()->showMessage(text, kFeedbackMs);
 }
 
 void TForm1::N17Click() {
     document_commands::printEnvelopes(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId,
-                                      m_currentList.list, m_items->rowId(m_grids[3]->currentIndex().row()));
+                                      m_currentList.list, m_items->rowId(m_grids[3]->currentIndex().row()),
+                                      std::bind_front(&TForm1::showFeedback, this));
 }
 
 void TForm1::showIdentifierRanges() {

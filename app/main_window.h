@@ -110,6 +110,8 @@ private:
     void DBGrid1Close();
     void showCurrentListItems();
     ListViewState listViewState() const;
+    // Says in the status bar what a command did.
+    void showFeedback(const QString& text);
     void showListChange(const ListViewChange& change);
     ListViewChange withItemsGridHidden(const ListViewState& state, bool hide,
                                        const std::function<ListViewChange()>& command);

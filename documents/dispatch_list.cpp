@@ -11,6 +11,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -66,10 +67,9 @@ AddressTexts addressTexts(const ItemAddress& a) {
 }
 
 struct DispatchList::Heading {
-    QString list;    // the list number
-    QString vid;     // the name of the kind of items
-    QString firm;    // the sending organisation
-    QVariant amount; // the list's total to pay
+    QString list; // the list number
+    QString vid;  // the name of the kind of items
+    QString firm; // the sending organisation
 };
 
 struct DispatchList::Item {
@@ -143,65 +143,82 @@ void DispatchList::AdresChek(const Item& item, const QString& street, const QStr
 }
 
 QList<QStringList> DispatchList::Lazer(qint64 listRowId) {
+    begin(listRowId);
+    while (compose(std::numeric_limits<int>::max())) {
+    }
+    return finish();
+}
+
+void DispatchList::begin(qint64 listRowId) {
     QSqlQuery list = m_storage.exec("SELECT List, Amount, Pr FROM Dept.List WHERE rowid = ?", {listRowId});
     if (!list.next())
         throw UserError(document_messages::kListGone);
     Heading heading;
-    const QVariant listNumber = list.value(0);
-    heading.list = listNumber.isNull() ? QString() : QString::number(listNumber.toLongLong());
-    heading.amount = list.value(1);
+    m_listNumber = list.value(0);
+    m_amount = list.value(1);
+    heading.list = m_listNumber.isNull() ? QString() : QString::number(m_listNumber.toLongLong());
     heading.vid =
         m_storage.scalar("SELECT Tpo FROM Tarify.T_po WHERE I_po = ? ORDER BY rowid LIMIT 1", {list.value(2)})
             .toString();
     heading.firm = m_storage.scalar("SELECT Firm_N FROM Spo.FIRM_N ORDER BY rowid LIMIT 1").toString();
     readMarksAndNotices();
+    m_itemCount = m_storage.scalar("SELECT count(*) FROM Dept.Spo WHERE List = ?", {m_listNumber}).toInt();
 
     m_buffer.clear();
     m_pages.clear();
-    int page = 1;
+    m_count = 0;
+    m_page = 1;
+    m_lastItem = std::numeric_limits<qint64>::min();
     PrintLHead(heading);
-    PrintLHat(page);
+    PrintLHat(m_page);
+}
 
-    QSqlQuery items = m_storage.exec("SELECT Nom, F_to, I_to, O_to, Ind, Ind_name, Obl_to, Raion_to, Gor_to, "
-                                     "Ul_to, Dom_to, K_to, Kv_to, Mas, "
-                                     "Cena, Summa, Uved, Pravit FROM Dept.Spo WHERE List = ? ORDER BY I_nom",
-                                     {listNumber});
-    int count = 0;
+bool DispatchList::compose(int itemLimit) {
+    QSqlQuery items = m_storage.exec("SELECT I_nom, Nom, F_to, I_to, O_to, Ind, Ind_name, Obl_to, Raion_to, "
+                                     "Gor_to, Ul_to, Dom_to, K_to, Kv_to, Mas, Cena, Summa, Uved, Pravit "
+                                     "FROM Dept.Spo WHERE List = ? AND I_nom > ? ORDER BY I_nom LIMIT ?",
+                                     {m_listNumber, m_lastItem, itemLimit});
+    int read = 0;
     while (items.next()) {
+        ++read;
+        m_lastItem = items.value(0).toLongLong();
         Item item;
-        const QVariant nom = items.value(0);
+        const QVariant nom = items.value(1);
         item.nom = nom.isNull() ? QString() : QString::number(nom.toLongLong());
-        item.F_to = items.value(1).toString();
-        item.I_to = items.value(2).toString();
-        item.O_to = items.value(3).toString();
-        item.Ind = items.value(4).toString();
-        item.Ind_name = items.value(5).toString();
-        item.address = {items.value(6).toString(),  items.value(7).toString(),  items.value(9).toString(),
-                        items.value(10).toString(), items.value(11).toString(), items.value(12).toString()};
-        item.Gor_to = items.value(8).toString();
-        item.Mas = items.value(13).toDouble();
-        item.Cena = items.value(14).toDouble();
-        item.Summa = items.value(15).toDouble();
-        item.Uved = items.value(16).toInt();
-        item.Pravit = items.value(17).toInt();
+        item.F_to = items.value(2).toString();
+        item.I_to = items.value(3).toString();
+        item.O_to = items.value(4).toString();
+        item.Ind = items.value(5).toString();
+        item.Ind_name = items.value(6).toString();
+        item.address = {items.value(7).toString(),  items.value(8).toString(),  items.value(10).toString(),
+                        items.value(11).toString(), items.value(12).toString(), items.value(13).toString()};
+        item.Gor_to = items.value(9).toString();
+        item.Mas = items.value(14).toDouble();
+        item.Cena = items.value(15).toDouble();
+        item.Summa = items.value(16).toDouble();
+        item.Uved = items.value(17).toInt();
+        item.Pravit = items.value(18).toInt();
 
         const AddressTexts texts = addressTexts(item.address);
         if (m_buffer.size() == kFullFirstPage || m_buffer.size() >= kFullPage) {
             m_pages << m_buffer;
             m_buffer.clear();
-            PrintLHat(++page);
+            PrintLHat(++m_page);
         }
         AdresChek(item, texts.street, texts.house, texts.region);
-        ++count;
+        ++m_count;
     }
+    return read == itemLimit;
+}
 
+QList<QStringList> DispatchList::finish() {
     // The closing lines stay with the last item even when the page grows longer
     // than a sheet: the printer continues them on the next sheet of the same job.
     const QString indent(12, u' ');
-    m_buffer << indent + "ИТОГО: " + QString::number(count) + " ( " + NumberInWords(count) + " )"
+    m_buffer << indent + "ИТОГО: " + QString::number(m_count) + " ( " + NumberInWords(m_count) + " )"
              << indent + "ИТОГО К ОПЛАТЕ: " +
-                    (heading.amount.isNull() ? QString() : generalNumberText(heading.amount.toDouble())) +
-                    " (" + AmountInWords(heading.amount.toDouble()) + ")"
+                    (m_amount.isNull() ? QString() : generalNumberText(m_amount.toDouble())) + " (" +
+                    AmountInWords(m_amount.toDouble()) + ")"
              << indent + "Недозволенных к пересылке вложений нет" << QString()
              << indent + "РУКОВОДИТЕЛЬ ________________________________________" << QString()
              << indent + "ГЛ. БУХГАЛТЕР _______________________________________";

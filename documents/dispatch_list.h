@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Storage;
 
@@ -41,6 +42,20 @@ public:
     // the amount, each also in words. Throws UserError when the list is gone.
     QList<QStringList> Lazer(qint64 listRowId);
 
+    // The same in steps, so that a window stays responsive while a long list is
+    // composed: begin, then compose until no item is left, then finish. Each step
+    // reads its items afresh by key, holding no statement open between steps.
+    // begin throws UserError when the list is gone.
+    void begin(qint64 listRowId);
+    int itemCount() const { return m_itemCount; } // items of the list, as counted at begin
+    int composed() const { return m_count; }      // items composed so far
+    // Composes up to that many more items; false when every item is composed.
+    bool compose(int items);
+    // The pages finished so far, for a look at them while the rest is composed.
+    const QList<QStringList>& pagesSoFar() const { return m_pages; }
+    // Appends the closing lines and hands the pages over.
+    QList<QStringList> finish();
+
 private:
     struct Heading;
     struct Item;
@@ -55,6 +70,12 @@ private:
     QList<QStringList> m_pages;    // the pages composed before it
     QHash<int, QString> m_notices; // notice kind → its name
     QHash<int, QString> m_marks;   // special mark → its text
+    QVariant m_listNumber;         // the list being composed
+    QVariant m_amount;             // and its amount
+    int m_itemCount = 0;
+    int m_count = 0;        // items composed
+    int m_page = 1;         // the page being composed, from 1
+    qint64 m_lastItem = -1; // the key of the last item composed
 };
 
 // The pages as a text file for a printer that takes plain text: Windows-1251, every

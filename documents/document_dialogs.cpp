@@ -18,21 +18,27 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <memory>
+#include <optional>
 
 namespace document_commands {
-void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber) {
-    QList<QStringList> pages;
+void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber,
+               const Report& report) {
+    std::optional<DispatchListPreview> preview;
     if (!guarded(messenger, parent, [&] {
             WaitCursor busy;
-            pages = DispatchList(storage).Lazer(listRowId);
+            auto list = std::make_unique<DispatchList>(storage);
+            list->begin(listRowId);
+            preview.emplace(std::move(list), QStringLiteral("Список %1").arg(listNumber), messenger, parent);
         }))
         return;
-    DispatchListPreview preview(pages, QStringLiteral("Список %1").arg(listNumber), messenger, parent);
-    preview.exec();
+    if (report)
+        QObject::connect(&*preview, &DispatchListPreview::reported, &*preview, report);
+    preview->exec();
 }
 
 void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
-                    qint64 listRowId, int listNumber, qint64 itemRowId) {
+                    qint64 listRowId, int listNumber, qint64 itemRowId, const Report& report) {
     // The layout file is read at each command, so that a site's change shows at once.
     const LoadedEnvelopeLayout loaded = loadEnvelopeLayout(dataPath);
     if (!loaded.problem.isEmpty())
@@ -58,6 +64,8 @@ void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, con
     EnvelopePreview preview(
         EnvelopePainter(format, loaded.layout.fontFamily, readEnvelopeCalibration(settings, format.id)),
         envelopes, QStringLiteral("Конверты, список %1").arg(listNumber), messenger, parent);
+    if (report)
+        QObject::connect(&preview, &EnvelopePreview::reported, &preview, report);
     preview.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Messenger;
 class QWidget;
@@ -10,14 +11,18 @@ class Storage;
 // report, around the logic that composes and writes the documents.
 namespace document_commands {
 
+// Told what a document command did, for the status bar.
+using Report = std::function<void(const QString& text)>;
+
 // Composes the dispatch list of the list and opens its print preview.
-void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber);
+void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 listRowId, int listNumber,
+               const Report& report = {});
 
 // Asks which envelopes to print, in which format and whether with the sender's
 // details, composes them and opens their print preview. itemRowId is the item
 // selected in the items grid.
 void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
-                    qint64 listRowId, int listNumber, qint64 itemRowId);
+                    qint64 listRowId, int listNumber, qint64 itemRowId, const Report& report = {});
 
 // Asks where to put the registry archive and exports the list there. Returns the
 // archive written, or an empty text when the user cancelled or it failed.

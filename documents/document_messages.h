@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 // The texts archiving, registry export, file writing, legacy import, envelopes,
@@ -48,6 +49,18 @@ inline const QString kNoPrinterForList =
 inline const QString kNoPrinterForEnvelopes =
     QStringLiteral("Принтер по умолчанию не установлен. Установите принтер или сохраните конверты в PDF.");
 inline const QString kNoPrinter = QStringLiteral("Принтер по умолчанию не установлен.");
+// While a long dispatch list is composed under its preview.
+inline QString composingList(int done, int total) {
+    return QStringLiteral("Список составляется: %1 из %2 отправлений… Печать и PDF — когда он будет готов.")
+        .arg(done)
+        .arg(total);
+}
+// What the status bar says after a document was saved as PDF.
+inline QString pdfSaved(qsizetype sheets, const QString& path) {
+    return QStringLiteral("Сохранено в PDF: листов %1, файл %2.")
+        .arg(sheets)
+        .arg(QDir::toNativeSeparators(path));
+}
 inline const QString kCalibrationNotSaved =
     QStringLiteral("Не удалось сохранить калибровку в настройках пользователя.");
 

@@ -143,10 +143,17 @@ void EnvelopePreview::savePdf() {
     dialog.setDefaultSuffix("pdf");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString path = dialog.selectedFiles().constFirst();
     guarded(m_messenger, this, [&] {
+        bool stopped = false;
         withProgress("Сохранение конвертов в PDF", [&](const EnvelopePainter::Progress& progress) {
-            saveEnvelopesPdf(m_painter, m_envelopes, dialog.selectedFiles().constFirst(), m_title, progress);
+            saveEnvelopesPdf(m_painter, m_envelopes, path, m_title, [&](qsizetype done) {
+                stopped = !progress(done);
+                return !stopped;
+            });
         });
+        if (!stopped)
+            emit reported(document_messages::pdfSaved(m_envelopes.size(), path));
     });
 }
 

@@ -39,6 +39,10 @@ public slots:
     void printAll();
     void savePdf();
 
+signals:
+    // What was done, for the status bar of the window that opened the preview.
+    void reported(const QString& text);
+
 private:
     void withProgress(const QString& label,
                       const std::function<void(const EnvelopePainter::Progress&)>& work);

@@ -196,8 +196,11 @@ RecalculationResult recalculateList(Storage& storage, Session& session, qint64 l
             }
             if (position != stored.nom || summa != stored.summa)
                 writer.write(stored, position, summa);
-            if (progress && (position % kProgressStep == 0 || position == total))
-                progress(position, total);
+            if (progress && (position % kProgressStep == 0 || position == total) &&
+                !progress(position, total)) {
+                session = before; // the transaction rolls back as it goes
+                return {.stopped = true};
+            }
         }
         SumList(storage, header.List);
         transaction.commit();

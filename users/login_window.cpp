@@ -5,6 +5,7 @@
 #include "core/storage.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/window_memory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +94,8 @@ void TForm11::FOpen(const LoginResult& who, Storage::AccessRule access) {
     hide();
     // From here on the store lets the session read and change only what its rights allow.
     m_storage.setAccessRule(std::move(access));
+    // Each login finds its windows as it left them, whoever the system user is.
+    WindowMemory::setUser(who.name);
     m_mainWindow = std::make_unique<TForm1>(m_storage, m_messenger, m_keyboard, m_options);
     connect(m_mainWindow.get(), &TForm1::endProgram, this, &QDialog::reject);
     m_mainWindow->DispSize();

@@ -14,11 +14,25 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
 QSettings memory() {
     return QSettings(WindowMemory::settingsFile(), QSettings::IniFormat);
+}
+
+QString& currentUser() {
+    static QString login;
+    return login;
+}
+
+// Where a setting of the current login lives. Logins are encoded so that any
+// character of a name stays inside its own group.
+QString userKey(const QString& key) {
+    if (currentUser().isEmpty())
+        return key;
+    return "users/" + QString::fromLatin1(currentUser().toUtf8().toPercentEncoding()) + '/' + key;
 }
 
 // A grid shows different tables in turn: its columns are remembered per set of captions.
@@ -28,7 +42,7 @@ QString columnsKey(const QHeaderView* header, const QString& gridName) {
         for (int c = 0; c < model->columnCount(); ++c)
             captions << model->headerData(c, Qt::Horizontal).toString();
     const QByteArray hash = QCryptographicHash::hash(captions.join('\x1f').toUtf8(), QCryptographicHash::Md5);
-    return "columns/" + gridName + '-' + QString::fromLatin1(hash.toHex().left(12));
+    return userKey("columns/" + gridName + '-' + QString::fromLatin1(hash.toHex().left(12)));
 }
 
 bool remembered(const QWidget* w) {
@@ -44,6 +58,26 @@ void saveGridColumns(QWidget* window, QSettings& settings) {
     for (QTableView* grid : window->findChildren<QTableView*>())
         if (!grid->objectName().isEmpty())
             WindowMemory::saveColumns(grid->horizontalHeader(), grid->objectName(), settings);
+}
+
+// A window left on a larger screen, or where a second screen was, comes back
+// whole on the screen it now opens on: shrunk to its free area and moved into it.
+void keepInsideScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect room = screen->availableGeometry().marginsRemoved(margins);
+    QRect placed(inner.topLeft(), inner.size().boundedTo(room.size()));
+    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height() + 1));
+    if (placed != inner)
+        window->setGeometry(placed);
 }
 
 } // namespace
@@ -65,6 +99,10 @@ QString WindowMemory::settingsFile() {
 
 void WindowMemory::setSettingsFile(const QString& path) {
     settingsFilePath() = path;
+}
+
+void WindowMemory::setUser(const QString& login) {
+    currentUser() = login;
 }
 
 QString WindowMemory::userSettingsFile() {
@@ -122,12 +160,13 @@ bool WindowMemory::eventFilter(QObject* watched, QEvent* event) {
 void WindowMemory::restore(QWidget* window) {
     QSettings settings = memory();
     const QString name = window->objectName();
-    const QByteArray geometry = settings.value("geometry/" + name).toByteArray();
-    // Qt moves a window that would lie off a smaller screen back onto it.
-    if (!geometry.isEmpty())
+    const QByteArray geometry = settings.value(userKey("geometry/" + name)).toByteArray();
+    if (!geometry.isEmpty()) {
         window->restoreGeometry(geometry);
+        keepInsideScreen(window);
+    }
     if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
-        const QString folder = settings.value("folders/" + name).toString();
+        const QString folder = settings.value(userKey("folders/" + name)).toString();
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             dialog->setDirectory(folder);
     }
@@ -136,10 +175,10 @@ void WindowMemory::restore(QWidget* window) {
 void WindowMemory::save(QWidget* window) {
     QSettings settings = memory();
     const QString name = window->objectName();
-    settings.setValue("geometry/" + name, window->saveGeometry());
+    settings.setValue(userKey("geometry/" + name), window->saveGeometry());
     if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
         if (dialog->result() == QDialog::Accepted)
-            settings.setValue("folders/" + name, dialog->directory().absolutePath());
+            settings.setValue(userKey("folders/" + name), dialog->directory().absolutePath());
     }
     saveGridColumns(window, settings);
 }

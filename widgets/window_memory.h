@@ -8,10 +8,11 @@ class QHeaderView;
 class QSettings;
 class QWidget;
 
-// Remembers, per user (QSettings), where each window and dialog was and how big,
-// the column widths and order of each grid, and the last folder of each file
-// dialog, and gives them back when they open again. Installed once on the
-// application, it watches every named top-level window as it shows and hides.
+// Remembers, per login (QSettings of the system user, a group per login), where
+// each window and dialog was and how big, the column widths and order of each
+// grid, and the last folder of each file dialog, and gives them back when they
+// open again; a window is put back inside the screen it opens on. Installed once
+// on the application, it watches every named top-level window as it shows and hides.
 class WindowMemory : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
     static QString settingsFile();
     static void setSettingsFile(const QString& path);
     static QString userSettingsFile();
+    // Whose layout is remembered from now on: the login name, or empty before login.
+    static void setUser(const QString& login);
 
     // Keeps the widths and order of a grid's columns, and puts them back for the same columns.
     static void saveColumns(QHeaderView* header, const QString& gridName);

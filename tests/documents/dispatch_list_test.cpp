@@ -102,6 +102,25 @@ TEST_F(DispatchListTest, FiveLineItemsFillSixteenThenSeventeenPerPage) {
     EXPECT_TRUE(matchesGolden(dispatchListText(pages), "dispatch_list_five_line_pages.txt"));
 }
 
+// Composed in steps of any size, a list gives the same pages as at once.
+TEST_F(DispatchListTest, ComposingInStepsGivesTheSamePages) {
+    const qint64 list = addList(7, 321.45);
+    addItems(7, 1, 33, false);
+    addItems(7, 34, 17, true);
+    const QList<QStringList> atOnce = DispatchList(storage).Lazer(list);
+    for (const int step : {1, 7, 50}) {
+        DispatchList steps(storage);
+        steps.begin(list);
+        EXPECT_EQ(steps.itemCount(), 50);
+        int calls = 0;
+        while (steps.compose(step))
+            ++calls;
+        EXPECT_EQ(calls, 50 / step) << step;
+        EXPECT_EQ(steps.composed(), 50);
+        EXPECT_EQ(steps.finish(), atOnce) << step;
+    }
+}
+
 // Six-line items: twelve on the first page, which closes at exactly 82 lines, and
 // fourteen on the next; five-line items after them.
 TEST_F(DispatchListTest, SixLineItemsFillTwelveThenFourteenPerPage) {

@@ -1,3 +1,4 @@
+#include "documents/document_messages.h"
 #include "documents/envelope_calibration.h"
 #include "documents/envelope_calibration_dialog.h"
 #include "documents/envelope_preview.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -146,6 +148,7 @@ private slots:
                       [&] { f.trigger("N17"); });
         QCOMPARE(pdfPages(pdf), 1);
         QCOMPARE(f.messenger.shown, QStringList());
+        QCOMPARE(f.window->statusBar()->currentMessage(), document_messages::pdfSaved(1, pdf));
     }
 
     void aLongListOpensAtItsFirstEnvelopeAndPaintsOnlyWhatIsLookedAt() {

@@ -34,8 +34,11 @@ TEST_F(ListRecalculation, RenumbersInTableOrderPricesEachItemAndStoresTheTotal) 
     store.addItem(2, {.nom = 7, .summa = 1.11});
 
     std::vector<std::pair<int, int>> progress;
-    const RecalculationResult result = recalculateList(
-        store.storage, session, list, [&](int done, int total) { progress.emplace_back(done, total); });
+    const RecalculationResult result =
+        recalculateList(store.storage, session, list, [&](int done, int total) {
+            progress.emplace_back(done, total);
+            return true;
+        });
 
     EXPECT_EQ(result.items, 3);
     EXPECT_TRUE(result.message.isEmpty());
@@ -168,6 +171,37 @@ TEST_F(ListRecalculation, AnItemWithoutAPriceLeavesTheListAndTheSessionAsTheyWer
         EXPECT_EQ(e.message(), "Отправление № 1. Стоимость не рассчитана: нет тарифа для вида ПО 3. "
                                "Расчет списка отменен, список не изменен.");
     }
+}
+
+// Stopped from its progress, at its first report or at its very last, the
+// recalculation leaves the list and the session as they were.
+TEST_F(ListRecalculation, AStopLeavesTheListAndTheSessionAsTheyWere) {
+    const qint64 list = store.addList({.amount = 12.5});
+    {
+        Storage::Transaction transaction(store.storage);
+        for (int k = 0; k < 1500; ++k)
+            store.addItem(1, {.nom = k + 2, .summa = 0.25});
+        transaction.commit();
+    }
+    const Numbered before = store.items(1);
+    session.senderKind = codes::kPopulation;
+    for (const int stopAt : {1000, 1500}) {
+        std::vector<int> reports;
+        const RecalculationResult result = recalculateList(store.storage, session, list, [&](int done, int) {
+            reports.push_back(done);
+            return done < stopAt;
+        });
+        EXPECT_TRUE(result.stopped) << stopAt;
+        EXPECT_EQ(reports.back(), stopAt);
+        expectItems(store.items(1), before);
+        EXPECT_EQ(store.amount(1), 12.5);
+        EXPECT_EQ(session.senderKind, codes::kPopulation);
+        EXPECT_EQ(session.CurPo, 0);
+    }
+    // Let through, the same recalculation changes the list.
+    EXPECT_FALSE(recalculateList(store.storage, session, list, [](int, int) { return true; }).stopped);
+    EXPECT_EQ(store.items(1).front().first, 1);
+    EXPECT_NEAR(store.items(1).front().second, 2.39, 1e-9);
 }
 
 // An item without a sender kind has no domestic price: it is named, and neither the list nor the session's
