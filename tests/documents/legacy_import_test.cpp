@@ -231,6 +231,43 @@ TEST(LegacyImport, ADamagedTableRefusesTheImportAndChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(data.root() + "/.Data.import"));
 }
 
+// The store's own checks are not run while the rows are copied: the import checks
+// every text against the field it ends in, whether the chain brings the table on
+// (clients) or it is created at once at the current layout (directions).
+TEST(LegacyImport, ATextTheCurrentFieldCannotHoldRefusesTheImportAndChangesNothing) {
+    struct Case {
+        const char* file;
+        Alias alias;
+        const char* table;
+        const char* field;
+    };
+    for (const Case& c : {Case{"Main/KLIENT.DB", Alias::Spo, "KLIENT", "F_to"},
+                          Case{"Main/Direction.db", Alias::Spo, "Direction", "Direction"}}) {
+        SCOPED_TRACE(c.table);
+        LegacyInstallation old(12);
+        const schema::Table& current = schema::table(c.alias, QString::fromLatin1(c.table));
+        std::vector<schema::Field> fields = LegacyInstallation::fieldsAt(c.alias, current.name, 12);
+        QVariantList row(qsizetype(fields.size()));
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (fields[k].name == c.field) {
+                fields[k].width += 10;
+                row[qsizetype(k)] = QString(fields[k].width, QChar(u'Ж'));
+            }
+        old.writeTable(c.file, fields, {row});
+
+        TestData data;
+        const auto before = folderDigest(data.root());
+        try {
+            legacy_import::importLegacy(old.folder(), data.dataPath(), Settings::kDefaultAdminPasswordHash);
+            ADD_FAILURE() << "the import went through";
+        } catch (const UserError& e) {
+            const QString refusal = Storage::textRefused(current, c.field, true);
+            EXPECT_TRUE(e.message().contains(refusal)) << e.message().toStdString();
+        }
+        EXPECT_EQ(folderDigest(data.root()), before);
+    }
+}
+
 TEST(SchemaUpgrade, ALostSettingsFileLeavesCurrentTablesAlone) {
     TestData data;
     QFile::remove(data.settingsPath());
