@@ -188,8 +188,13 @@ QString Storage::describeError(const QString& text) {
     static const QRegularExpression uniqueIndexRe(R"(UNIQUE constraint failed: index '([^']+)')");
     static const QRegularExpression uniqueColumnsRe(R"(UNIQUE constraint failed: (\w+)\.)");
     if (auto m = checkRe.match(text); m.hasMatch()) {
-        if (const schema::Table* table = findTable(m.captured(1)))
-            return textRefused(*table, m.captured(2), m.captured(3) == "width");
+        if (const schema::Table* table = findTable(m.captured(1))) {
+            const schema::Field* f = table->field(m.captured(2));
+            QString label = fieldLabel(*table, m.captured(2));
+            if (m.captured(3) == "width" && f)
+                return core_messages::fieldTooLong(label, table->description, f->width);
+            return core_messages::fieldNotWin1251(label, table->description);
+        }
     }
     QString tableName;
     if (auto m = uniqueIndexRe.match(text); m.hasMatch())
@@ -205,14 +210,6 @@ QString Storage::describeError(const QString& text) {
         }
     }
     return core_messages::databaseError(text);
-}
-
-QString Storage::textRefused(const schema::Table& table, const QString& fieldName, bool tooLong) {
-    const schema::Field* f = table.field(fieldName);
-    const QString label = fieldLabel(table, fieldName);
-    if (tooLong && f)
-        return core_messages::fieldTooLong(label, table.description, f->width);
-    return core_messages::fieldNotWin1251(label, table.description);
 }
 
 QString Storage::errorMessage(const QSqlError& error) const {

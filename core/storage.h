@@ -60,8 +60,6 @@ public:
 
     // The plain-words message for an error of the store, naming the table and field.
     static QString describeError(const QString& databaseText);
-    // The message for a text a field refuses: too long for it, or not in Windows-1251.
-    static QString textRefused(const schema::Table& table, const QString& fieldName, bool tooLong);
     // The same for an error of this connection, including refusals of the access rules.
     QString errorMessage(const QSqlError& error) const;
 

@@ -434,9 +434,10 @@ private:
                 rowsStep(job, layout.records);
                 for (size_t k = 0; k < job.columns.size(); ++k) {
                     const QVariant& read = row[job.columns[k]];
-                    const QVariant value = job.passwords[k] && !read.isNull()
-                                               ? QVariant(passwords::storedForm(read.toString(), m_adminHash))
-                                               : read;
+                    QVariant hashed;
+                    if (job.passwords[k] && !read.isNull())
+                        hashed = passwords::storedForm(read.toString(), m_adminHash);
+                    const QVariant& value = hashed.isValid() ? hashed : read;
                     if (job.texts[k] && !value.isNull())
                         checkText(current, *job.texts[k], value, report(job).read);
                     bind(insert.statement, int(k) + 1, value);
@@ -460,8 +461,11 @@ private:
         const QString text = value.toString();
         const bool tooLong = text.size() > field.width;
         if (tooLong || !codec::isWin1251(text))
-            throw UserError(
-                document_messages::recordFailed(record, Storage::textRefused(table, field.name, tooLong)));
+            // In the words of the store's own refusal of such a text.
+            throw UserError(document_messages::recordFailed(
+                record,
+                Storage::describeError(QString("CHECK constraint failed: %1.%2:%3")
+                                           .arg(table.name, field.name, tooLong ? "width" : "charset"))));
     }
 
     void addRightsRules(Storage& storage) {
