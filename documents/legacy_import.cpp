@@ -49,6 +49,9 @@ const Rule kDailyWorkRules[] = {
     {"Tarify", "*", true, false}, {"Out", "*", true, true},
 };
 
+// The page cache of each store while the rows are copied, and SQLite's default after.
+constexpr int kCopyCacheKiB = 256 * 1024, kDefaultCachePages = -2000;
+
 // The tables the upgrade chain brings from older layouts: they are created at the
 // layout found in the file and left to the chain.
 bool upgradedByChain(const schema::Table& t) {
@@ -283,6 +286,9 @@ private:
                 const QString name = schema::quoted(schema::schemaName(alias));
                 storage.exec(QString("PRAGMA %1.journal_mode = MEMORY").arg(name));
                 storage.exec(QString("PRAGMA %1.synchronous = OFF").arg(name));
+                // Room for the indexes to be sorted and the integrity check to read
+                // the tables without going to the file for every page.
+                storage.exec(QString("PRAGMA %1.cache_size = -%2").arg(name).arg(kCopyCacheKiB));
             }
             // Every text is checked as it is copied (checkText), and the copies the
             // upgrade makes keep the texts as they are: the store's own checks
@@ -296,6 +302,7 @@ private:
             storage.exec("PRAGMA ignore_check_constraints = OFF");
             for (Alias alias : schema::allAliases()) {
                 const QString name = schema::quoted(schema::schemaName(alias));
+                storage.exec(QString("PRAGMA %1.cache_size = %2").arg(name).arg(kDefaultCachePages));
                 storage.exec(QString("PRAGMA %1.journal_mode = WAL").arg(name));
                 storage.exec(QString("PRAGMA %1.synchronous = FULL").arg(name));
             }
