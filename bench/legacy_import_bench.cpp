@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTime>
@@ -180,25 +181,45 @@ double baseline(const QString& root, const QString& file) {
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The old installation of a size, made once and kept in the temporary folder: a
+// million clients take a while to write, and the import only reads them.
+QString cachedInstallation(int clients, int items) {
+    const QString root =
+        QDir::temp().filePath(QString("tarvella-legacy-bench-%1-%2").arg(clients).arg(items));
+    const QString made = root + "/made";
+    if (QFileInfo::exists(made)) {
+        std::printf("old installation: %d clients, %d items at level %d, kept in %s\n", clients, items,
+                    kLevel, qPrintable(root));
+        return root;
+    }
+    QDir(root).removeRecursively();
+    QElapsedTimer timer;
+    timer.start();
+    makeInstallation(root, clients, items);
+    QFile(made).open(QIODevice::WriteOnly);
+    std::printf("old installation: %d clients, %d items at level %d, written in %.0f ms to %s\n", clients,
+                items, kLevel, timer.nsecsElapsed() / 1e6, qPrintable(root));
+    return root;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int clients = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int items = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const QString root = cachedInstallation(clients, items);
     QTemporaryDir dir;
-    const QString root = dir.filePath("Old");
-    QElapsedTimer timer;
-    timer.start();
-    makeInstallation(root, clients, items);
-    std::printf("old installation: %d clients, %d items at level %d, written in %.0f ms\n", clients, items,
-                kLevel, timer.nsecsElapsed() / 1e6);
-
     const double bare = baseline(root, dir.filePath("baseline.sqlite"));
     const QString target = dir.filePath("Data");
     Storage::create(target);
-    timer.restart();
-    legacy_import::importLegacy(root, target, Settings::kDefaultAdminPasswordHash);
+    QElapsedTimer timer;
+    timer.start();
+    legacy_import::importLegacy(root, target, Settings::kDefaultAdminPasswordHash,
+                                [&](const QString& stage, int percent) {
+                                    std::fprintf(stderr, "  %6.0f ms %3d%% %s\n", timer.nsecsElapsed() / 1e6,
+                                                 percent, qPrintable(stage));
+                                });
     const double import = timer.nsecsElapsed() / 1e6;
     std::printf("import-legacy: %.0f ms; baseline (pxlib read + prepared inserts, one transaction): %.0f ms; "
                 "ratio %.2f\n",

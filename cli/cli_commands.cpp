@@ -167,8 +167,13 @@ void importLegacy(const CliCall& call) {
     for (schema::Alias alias : {schema::Alias::Out, schema::Alias::Tarify, schema::Alias::Dept,
                                 schema::Alias::Spo, schema::Alias::User})
         call.storage.DataBaseClose(alias);
+    // A long import shows on the terminal that it goes on; the report alone goes to the output.
+    QTextStream err(stderr);
+    const auto progress = [&](const QString& stage, int percent) {
+        err << cli_messages::progressLine(percent, stage) << Qt::endl;
+    };
     call.out << legacy_import::importLegacy(call.arguments[0], call.session.DataPath,
-                                            settings.adminPasswordHash())
+                                            settings.adminPasswordHash(), progress)
                     .text();
 }
 

@@ -83,5 +83,9 @@ inline QString tariffsExported(const QString& path) {
 }
 inline const QString kArchiveConfirmation =
     QStringLiteral("Архивация удалит все списки и отправления: подтвердите её параметром --yes.");
+// A line of progress of a long command, on the standard error stream.
+inline QString progressLine(int percent, const QString& stage) {
+    return QStringLiteral("%1% %2").arg(percent, 3).arg(stage);
+}
 
 } // namespace cli_messages

@@ -309,11 +309,69 @@ Table readTable(const QByteArray& bytes) {
 
 namespace {
 
-// Writes records through pxlib into an open stream.
-void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
-                  const std::function<bool(QVariantList& row)>& next) {
+// pxlib writes through the stream functions of its document. Its own ones go to a
+// stdio stream, and it zeroes every new data block one byte at a time with a seek
+// between bytes, which costs system calls per byte and made a table of a million
+// records take many minutes. The table is built in memory instead, through
+// functions of our own, and written out whole.
+struct MemoryTable {
     QString lastError;
-    PxDoc px = newDoc(&lastError);
+    std::vector<char> bytes;
+    size_t position = 0;
+};
+
+MemoryTable& memoryOf(pxdoc_t* px) {
+    return *static_cast<MemoryTable*>(px->errorhandler_user_data);
+}
+
+size_t memoryRead(pxdoc_t* px, pxstream_t*, size_t size, void* buffer) {
+    MemoryTable& m = memoryOf(px);
+    const size_t n = m.position < m.bytes.size() ? std::min(size, m.bytes.size() - m.position) : 0;
+    std::memcpy(buffer, m.bytes.data() + m.position, n);
+    m.position += n;
+    return n;
+}
+
+size_t memoryWrite(pxdoc_t* px, pxstream_t*, size_t size, void* buffer) {
+    MemoryTable& m = memoryOf(px);
+    if (m.position + size > m.bytes.size()) {
+        if (m.position + size > m.bytes.capacity())
+            m.bytes.reserve(std::max(m.position + size, 2 * m.bytes.capacity()));
+        m.bytes.resize(m.position + size);
+    }
+    std::memcpy(m.bytes.data() + m.position, buffer, size);
+    m.position += size;
+    return size;
+}
+
+int memorySeek(pxdoc_t* px, pxstream_t*, long offset, int whence) {
+    MemoryTable& m = memoryOf(px);
+    const long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? long(m.position) : long(m.bytes.size());
+    if (base + offset < 0)
+        return -1;
+    m.position = size_t(base + offset);
+    return 0;
+}
+
+long memoryTell(pxdoc_t* px, pxstream_t*) {
+    return long(memoryOf(px).position);
+}
+
+// Writes a table of the given fields with the records next gives.
+std::vector<char> buildTable(const std::vector<schema::Field>& fields,
+                             const std::function<bool(QVariantList& row)>& next) {
+    MemoryTable memory;
+    // Opened before the document and closed after it: pxlib keeps it until the end.
+    QByteArray header(0x10000, '\0');
+    File headerStream(fmemopen(header.data(), size_t(header.size()), "w+"));
+    if (!headerStream)
+        fail(core_messages::kParadoxNoMemory);
+    PxDoc px = newDoc(nullptr);
+    px->errorhandler_user_data = &memory;
+    px->errorhandler = [](pxdoc_t*, int, const char* msg, void* data) {
+        if (msg)
+            static_cast<MemoryTable*>(data)->lastError = QString::fromLocal8Bit(msg);
+    };
     const int n = int(fields.size());
     auto* pxf = static_cast<pxfield_t*>(px->malloc(px.get(), sizeof(pxfield_t) * size_t(n), "fields"));
     std::vector<FieldDescriptor> layout;
@@ -356,8 +414,20 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
         layout.push_back({f.name, type, length});
         recordSize += length;
     }
-    if (PX_create_fp(px.get(), pxf, n, stream, pxfFileTypNonIndexDB) < 0)
-        fail(core_messages::paradoxNotCreated(lastError));
+    // pxlib creates a table only on a stdio stream: it writes the header there, and
+    // everything after that goes to memory.
+    if (PX_create_fp(px.get(), pxf, n, headerStream.get(), pxfFileTypNonIndexDB) < 0)
+        fail(core_messages::paradoxNotCreated(memory.lastError));
+    const long position = std::ftell(headerStream.get());
+    if (position <= 0 || std::fflush(headerStream.get()) != 0 ||
+        std::fseek(headerStream.get(), 0, SEEK_END) != 0)
+        fail(core_messages::kParadoxWriteFailed);
+    memory.bytes.assign(header.constData(), header.constData() + std::ftell(headerStream.get()));
+    memory.position = size_t(position);
+    px->read = px->px_stream->read = memoryRead;
+    px->write = px->px_stream->write = memoryWrite;
+    px->seek = px->px_stream->seek = memorySeek;
+    px->tell = px->px_stream->tell = memoryTell;
     PX_set_value(px.get(), "codepage", 1251);
 
     QByteArray record(recordSize, '\0');
@@ -404,51 +474,35 @@ void writeRecords(FILE* stream, const std::vector<schema::Field>& fields,
             p += f.length;
         }
         if (PX_put_record(px.get(), record.data()) < 0)
-            fail(core_messages::paradoxNotWritten(lastError));
+            fail(core_messages::paradoxNotWritten(memory.lastError));
     }
     PX_close(px.get());
-}
-
-int recordSizeOf(const std::vector<schema::Field>& fields) {
-    int size = 0;
-    for (const schema::Field& f : fields)
-        size += f.type == schema::FieldType::Alpha ? f.width : 8;
-    return size;
+    px.reset();
+    if (memory.bytes.empty())
+        fail(core_messages::kParadoxWriteFailed);
+    return std::move(memory.bytes);
 }
 
 } // namespace
 
 QByteArray writeTable(const std::vector<schema::Field>& fields, const QList<QVariantList>& rows) {
-    // pxlib seeks back and forth for every record: the table is built in memory,
-    // in a buffer that holds the largest table these rows can make.
-    const int recordSize = recordSizeOf(fields);
-    const qint64 perRecord = recordSize > 0x4000 ? 0x8000 : 2 * recordSize + 64;
-    QByteArray buffer(qsizetype(0x18000 + rows.size() * perRecord), '\0');
-    File fp(fmemopen(buffer.data(), size_t(buffer.size()), "w+"));
-    if (!fp)
-        fail(core_messages::kParadoxNoMemory);
     qsizetype k = 0;
-    writeRecords(fp.get(), fields, [&](QVariantList& row) {
+    const std::vector<char> bytes = buildTable(fields, [&](QVariantList& row) {
         if (k == rows.size())
             return false;
         row = rows[k++];
         return true;
     });
-    const long size = std::fseek(fp.get(), 0, SEEK_END) == 0 ? std::ftell(fp.get()) : -1;
-    fp.reset();
-    if (size <= 0)
-        fail(core_messages::kParadoxWriteFailed);
-    buffer.truncate(size);
-    return buffer;
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 void writeTableFile(const QString& path, const std::vector<schema::Field>& fields,
                     const std::function<bool(QVariantList& row)>& next) {
-    File fp(std::fopen(QFile::encodeName(path).constData(), "w+"));
-    if (!fp)
+    const std::vector<char> bytes = buildTable(fields, next);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(core_messages::fileNotCreated(path));
-    writeRecords(fp.get(), fields, next);
-    if (std::fflush(fp.get()) != 0)
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush())
         fail(core_messages::fileNotWritten(path));
 }
 

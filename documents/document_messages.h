@@ -230,6 +230,9 @@ inline const QString kStepPrepare = QStringLiteral("Подготовка нов�
 inline QString stepTable(const QString& file) {
     return QStringLiteral("Перенос таблицы %1").arg(file);
 }
+inline QString stepTableRows(const QString& file, qint64 done, qint64 total) {
+    return QStringLiteral("Перенос таблицы %1: %2 из %3 записей").arg(file).arg(done).arg(total);
+}
 inline QString stepUpgrade(int level) {
     return QStringLiteral("Обновление таблиц до уровня %1").arg(level);
 }

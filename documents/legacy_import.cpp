@@ -1,5 +1,6 @@
 #include "documents/legacy_import.h"
 
+#include "core/codec.h"
 #include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/paradox_table.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -46,6 +48,9 @@ const Rule kDailyWorkRules[] = {
     {"Spo", "*", true, false},    {"Spo", "KLIENT", true, true}, {"Dept", "*", true, true},
     {"Tarify", "*", true, false}, {"Out", "*", true, true},
 };
+
+// The page cache of each store while the rows are copied, and SQLite's default after.
+constexpr int kCopyCacheKiB = 256 * 1024, kDefaultCachePages = -2000;
 
 // The tables the upgrade chain brings from older layouts: they are created at the
 // layout found in the file and left to the chain.
@@ -189,6 +194,9 @@ struct Job {
     QStringList indexes;         // created once the rows are in
     std::vector<int> columns;    // the file's field of each field filled
     std::vector<bool> passwords; // which of them hold a password
+    // The text field each of them becomes in the current layout, whose width and
+    // code page its values are checked against; null when it is not a text there.
+    std::vector<const schema::Field*> texts;
     bool recreatedEmpty = false; // the chain recreates it without its rows
 };
 
@@ -223,6 +231,22 @@ private:
     void step(const QString& stage, int percent) {
         if (m_progress)
             m_progress(stage, percent);
+        m_sinceStep.start();
+    }
+
+    // Within a long table the rows copied are told now and then, so that the work
+    // is seen to go on without slowing it.
+    void rowsStep(const Job& job, qint64 total) {
+        constexpr qint64 kRowsBetweenLooks = 1024, kMsBetweenSteps = 500;
+        const qint64 done = report(job).read;
+        if (done % kRowsBetweenLooks != 0 || m_sinceStep.elapsed() < kMsBetweenSteps)
+            return;
+        const qint64 bytes = QFileInfo(job.path).size() * done / qMax<qint64>(1, total);
+        step(document_messages::stepTableRows(report(job).file, done, total), loadPercent(bytes));
+    }
+
+    int loadPercent(qint64 bytesOfTable) const {
+        return int(70 * (m_doneBytes + bytesOfTable) / qMax<qint64>(1, m_totalBytes));
     }
 
     void locate() {
@@ -256,20 +280,36 @@ private:
             Storage storage;
             storage.openAll(m_staging);
             // The new store is thrown away on any failure, so it is filled without
-            // waiting for the disk; it is made durable before it takes its place.
-            for (Alias alias : schema::allAliases())
-                storage.exec(
-                    QString("PRAGMA %1.synchronous = OFF").arg(schema::quoted(schema::schemaName(alias))));
+            // waiting for the disk and without a write-ahead log (which would write
+            // every page twice); it is made durable before it takes its place.
+            for (Alias alias : schema::allAliases()) {
+                const QString name = schema::quoted(schema::schemaName(alias));
+                storage.exec(QString("PRAGMA %1.journal_mode = MEMORY").arg(name));
+                storage.exec(QString("PRAGMA %1.synchronous = OFF").arg(name));
+                // Room for the indexes to be sorted and the integrity check to read
+                // the tables without going to the file for every page.
+                storage.exec(QString("PRAGMA %1.cache_size = -%2").arg(name).arg(kCopyCacheKiB));
+            }
+            // Every text is checked as it is copied (checkText), and the copies the
+            // upgrade makes keep the texts as they are: the store's own checks
+            // would only repeat that, row by row, in the copy and in the integrity
+            // check. They stay in the tables for every later write.
+            storage.exec("PRAGMA ignore_check_constraints = ON");
             planJobs();
             load(storage);
             upgrade(storage);
             verify(storage);
+            storage.exec("PRAGMA ignore_check_constraints = OFF");
             for (Alias alias : schema::allAliases()) {
                 const QString name = schema::quoted(schema::schemaName(alias));
+                storage.exec(QString("PRAGMA %1.cache_size = %2").arg(name).arg(kDefaultCachePages));
+                storage.exec(QString("PRAGMA %1.journal_mode = WAL").arg(name));
                 storage.exec(QString("PRAGMA %1.synchronous = FULL").arg(name));
-                storage.exec(QString("PRAGMA %1.wal_checkpoint(TRUNCATE)").arg(name));
             }
         }
+        for (Alias alias : schema::allAliases())
+            syncPath(QDir(m_staging).filePath(schema::folderName(alias) + '/' + schema::fileName(alias)),
+                     O_RDONLY);
         writeReportFile();
     }
 
@@ -328,20 +368,18 @@ private:
     }
 
     void load(Storage& storage) {
-        qint64 totalBytes = 0, doneBytes = 0;
         for (const Job& job : m_jobs)
-            totalBytes += QFileInfo(job.path).size();
+            m_totalBytes += QFileInfo(job.path).size();
         Storage::Transaction transaction(storage);
         for (Job& job : m_jobs) {
-            step(document_messages::stepTable(report(job).file),
-                 int(70 * doneBytes / qMax<qint64>(1, totalBytes)));
+            step(document_messages::stepTable(report(job).file), loadPercent(0));
             try {
                 loadTable(storage, job);
             } catch (const UserError& e) {
                 report(job).notes << document_messages::tableNoteError(e.message());
                 throw UserError(document_messages::tableFailed(report(job).file, e.message()));
             }
-            doneBytes += QFileInfo(job.path).size();
+            m_doneBytes += QFileInfo(job.path).size();
         }
         addRightsRules(storage);
         // The chain starts from the level of the old installation.
@@ -379,6 +417,8 @@ private:
                 continue;
             job.columns.push_back(column);
             job.passwords.push_back(isPasswordField(current, f.name));
+            const schema::Field* text = current.field(f.name);
+            job.texts.push_back(text && text->type == schema::FieldType::Alpha ? text : nullptr);
             names << schema::quoted(f.name);
             marks << "?";
         }
@@ -388,20 +428,26 @@ private:
         if (!skipped.isEmpty())
             report(job).notes << document_messages::fieldsSkipped(skipped.join(", "));
         if (names.isEmpty()) {
-            paradox::readRecords(bytes, [&](const QVariantList&) { ++report(job).read; });
+            paradox::readRecords(bytes, [&](const QVariantList&) {
+                ++report(job).read;
+                rowsStep(job, layout.records);
+            });
         } else {
             sqlite3* db = storage.handle();
             Statement insert(db, QString("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(current.qualifiedName(), names.join(", "), marks.join(", ")));
             paradox::readRecords(bytes, [&](const QVariantList& row) {
                 ++report(job).read;
+                rowsStep(job, layout.records);
                 for (size_t k = 0; k < job.columns.size(); ++k) {
-                    const QVariant& value = row[job.columns[k]];
-                    if (job.passwords[k] && !value.isNull())
-                        bind(insert.statement, int(k) + 1,
-                             passwords::storedForm(value.toString(), m_adminHash));
-                    else
-                        bind(insert.statement, int(k) + 1, value);
+                    const QVariant& read = row[job.columns[k]];
+                    QVariant hashed;
+                    if (job.passwords[k] && !read.isNull())
+                        hashed = passwords::storedForm(read.toString(), m_adminHash);
+                    const QVariant& value = hashed.isValid() ? hashed : read;
+                    if (job.texts[k] && !value.isNull())
+                        checkText(current, *job.texts[k], value, report(job).read);
+                    bind(insert.statement, int(k) + 1, value);
                 }
                 const int status = sqlite3_step(insert.statement);
                 sqlite3_reset(insert.statement);
@@ -412,6 +458,21 @@ private:
         }
         for (const QString& statement : job.indexes)
             storage.exec(statement);
+    }
+
+    // The store's own checks of width and code page are not run while the rows are
+    // copied (a pattern match per text made the copy several times slower): every
+    // text is checked here instead, against the field it ends in once upgraded.
+    static void checkText(const schema::Table& table, const schema::Field& field, const QVariant& value,
+                          qint64 record) {
+        const QString text = value.toString();
+        const bool tooLong = text.size() > field.width;
+        if (tooLong || !codec::isWin1251(text))
+            // In the words of the store's own refusal of such a text.
+            throw UserError(document_messages::recordFailed(
+                record,
+                Storage::describeError(QString("CHECK constraint failed: %1.%2:%3")
+                                           .arg(table.name, field.name, tooLong ? "width" : "charset"))));
     }
 
     void addRightsRules(Storage& storage) {
@@ -502,8 +563,10 @@ private:
         }
     }
 
-    void syncFolder(const QString& path) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    static void syncFolder(const QString& path) { syncPath(path, O_RDONLY | O_DIRECTORY); }
+
+    static void syncPath(const QString& path, int flags) {
+        const int fd = ::open(QFile::encodeName(path).constData(), flags);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
@@ -544,6 +607,8 @@ private:
 
     QString m_folder, m_target, m_adminHash;
     Progress m_progress;
+    QElapsedTimer m_sinceStep;
+    qint64 m_totalBytes = 0, m_doneBytes = 0; // of the tables to copy, and of those copied
     QString m_data, m_staging;
     Report m_report;
     std::vector<Job> m_jobs;

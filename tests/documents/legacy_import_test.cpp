@@ -1,10 +1,12 @@
 // Older installations move in: their Paradox tables are copied, brought to the
 // current layouts by the upgrade chain, and put in place of the data folder's
 // tables all at once or not at all. The chain itself never harms current tables.
+#include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/schema_upgrade.h"
 #include "core/settings.h"
 #include "core/storage.h"
+#include "documents/document_messages.h"
 #include "documents/legacy_fixture.h"
 #include "documents/legacy_import.h"
 #include "documents/startup_recovery.h"
@@ -231,6 +233,45 @@ TEST(LegacyImport, ADamagedTableRefusesTheImportAndChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(data.root() + "/.Data.import"));
 }
 
+// The store's own checks are not run while the rows are copied: the import checks
+// every text against the field it ends in, whether the chain brings the table on
+// (clients) or it is created at once at the current layout (directions).
+TEST(LegacyImport, ATextTheCurrentFieldCannotHoldRefusesTheImportAndChangesNothing) {
+    struct Case {
+        const char* file;
+        Alias alias;
+        const char* table;
+        const char* field;
+        const char* label; // as the refusal names the field
+    };
+    for (const Case& c : {Case{"Main/KLIENT.DB", Alias::Spo, "KLIENT", "F_to", "«Фамилия» (F_to)"},
+                          Case{"Main/Direction.db", Alias::Spo, "Direction", "Direction", "«Direction»"}}) {
+        SCOPED_TRACE(c.table);
+        LegacyInstallation old(12);
+        const schema::Table& current = schema::table(c.alias, QString::fromLatin1(c.table));
+        std::vector<schema::Field> fields = LegacyInstallation::fieldsAt(c.alias, current.name, 12);
+        QVariantList row(qsizetype(fields.size()));
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (fields[k].name == c.field) {
+                fields[k].width += 10;
+                row[qsizetype(k)] = QString(fields[k].width, QChar(u'Ж'));
+            }
+        old.writeTable(c.file, fields, {row});
+
+        TestData data;
+        const auto before = folderDigest(data.root());
+        try {
+            legacy_import::importLegacy(old.folder(), data.dataPath(), Settings::kDefaultAdminPasswordHash);
+            ADD_FAILURE() << "the import went through";
+        } catch (const UserError& e) {
+            EXPECT_TRUE(e.message().contains(core_messages::fieldTooLong(
+                c.label, current.description, current.field(QString::fromLatin1(c.field))->width)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(folderDigest(data.root()), before);
+    }
+}
+
 TEST(SchemaUpgrade, ALostSettingsFileLeavesCurrentTablesAlone) {
     TestData data;
     QFile::remove(data.settingsPath());
@@ -309,7 +350,8 @@ TEST(SchemaUpgrade, AFailingStepLeavesTheTablesAsBeforeAndNamesStepAndTable) {
 TEST(LegacyImport, AKilledImportLeavesTheDataFolderWholeAndTheOldOneUntouched) {
     LegacyInstallation old(2, 20000);
     const auto oldDigest = folderDigest(old.folder());
-    auto run = [&](const TestData& data, int killAfterMs) {
+    // progress: what the tool told on its error stream while it worked.
+    auto run = [&](const TestData& data, int killAfterMs, QString* progress = nullptr) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TARVELLA_PASSWORD", "admin");
@@ -319,13 +361,21 @@ TEST(LegacyImport, AKilledImportLeavesTheDataFolderWholeAndTheOldOneUntouched) {
         if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs))
             p.kill();
         p.waitForFinished(120000);
+        if (progress)
+            *progress = QString::fromUtf8(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     };
     QElapsedTimer timer;
     timer.start();
     {
         TestData whole;
-        ASSERT_EQ(run(whole, -1), 0);
+        QString progress;
+        ASSERT_EQ(run(whole, -1, &progress), 0);
+        // A long import shows the table it copies and each later stage.
+        for (const QString& stage :
+             {document_messages::stepTable("main/KLIENT.DB"), document_messages::stepTable("work/spo.db"),
+              document_messages::kStepVerify})
+            EXPECT_TRUE(progress.contains(stage)) << progress.toStdString();
     }
     const qint64 duration = timer.elapsed();
     for (int k = 1; k <= 4; ++k) {
