@@ -96,17 +96,6 @@ void program(Storage& storage, qint64 listRow, const EnvelopeFormat& format, con
     saveEnvelopesPdf(EnvelopePainter(format, family), envelopes, path, "bench");
 }
 
-double best(int runs, const std::function<void()>& work) {
-    double fastest = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, milliseconds(timer));
-    }
-    return fastest;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -55,17 +55,6 @@ qint64 fillList(Storage& storage, int itemCount) {
     return storage.scalar("SELECT rowid FROM Dept.List").toLongLong();
 }
 
-double best(int runs, const std::function<void()>& work) {
-    double fastest = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, milliseconds(timer));
-    }
-    return fastest;
-}
-
 // The longest the event loop went without turning while work ran in it.
 class StallMeter : public QObject {
 public:
