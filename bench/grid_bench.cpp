@@ -144,6 +144,16 @@ void measure(Storage& storage, const BenchGrid& grid) {
            }),
            count + page);
     std::printf("%-44s %d rows\n", "  found", model.rowCount());
+    // A search that finds nearly every row: every town of the generated rows starts with it.
+    report("wide search «М», count and first page", timed([&] {
+               model.setSearch("М");
+               model.data(model.index(0, 1));
+           }),
+           count + page);
+    std::printf("%-44s %d rows\n", "  found", model.rowCount());
+    report("  then Ctrl+End", timed([&] { model.data(model.index(model.rowCount() - 1, 1)); }), page);
+    report("  then the page before",
+           timed([&] { model.data(model.index(model.rowCount() - 1 - GridModel::kPageRows, 1)); }), page);
     // What a substring search of every text column in any case costs: one
     // LIKE per form of the text and column, as small grids search.
     QStringList likes;

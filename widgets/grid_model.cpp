@@ -179,7 +179,8 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
     else if (orderTerms().isEmpty() && !m_query.order.isEmpty() && !tail.isEmpty())
         inner += " ORDER BY " + m_query.order; // only where rows are read: counting along an index is faster
     Statement s;
-    s.sql = QStringLiteral("WITH g(%1) AS (%2) SELECT %3 FROM g").arg(names.join(", "), inner, select);
+    s.sql = QStringLiteral("WITH g(%1) AS NOT MATERIALIZED (%2) SELECT %3 FROM g")
+                .arg(names.join(", "), inner, select);
     s.params = m_query.params;
     QStringList where;
     if (!m_search.isEmpty()) {
@@ -190,7 +191,9 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
                 continue;
             for (const QString& form : forms) {
                 if (m_query.prefixSearch) {
-                    tests << QStringLiteral("(c%1 >= ? AND c%1 < ?)").arg(c + 1);
+                    tests << QString(m_searchFindsFew ? "SELECT c0 FROM g WHERE c%1 >= ? AND c%1 < ?"
+                                                      : "(c%1 >= ? AND c%1 < ?)")
+                                 .arg(c + 1);
                     s.params << form << pastPrefix(form);
                 } else {
                     tests << QStringLiteral("c%1 LIKE ? ESCAPE '\\'").arg(c + 1);
@@ -198,7 +201,16 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
                 }
             }
         }
-        where << (tests.isEmpty() ? QStringLiteral("0") : '(' + tests.join(" OR ") + ')');
+        // A large grid's search that finds few rows gathers the identities each indexed column finds on
+        // its own, together with the grid's own conditions (a list's items), so that each is one range of
+        // an index; an OR of the ranges would read every row the grid's conditions leave. A search that
+        // finds most rows is an OR met along the order's index: gathering them all would cost more.
+        if (tests.isEmpty())
+            where << QStringLiteral("0");
+        else if (m_query.prefixSearch && m_searchFindsFew)
+            where << "c0 IN (" + tests.join(" UNION ") + ')';
+        else
+            where << '(' + tests.join(" OR ") + ')';
     }
     where << conditions;
     s.params << conditionParams;
@@ -210,6 +222,8 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
 }
 
 void GridModel::reload() {
+    // Counted as few, so that a narrow search is counted along the indexes; the count then tells.
+    m_searchFindsFew = true;
     const Statement count = statement("COUNT(*)");
     QSqlQuery q(m_storage->reader());
     if (!q.prepare(count.sql))
@@ -224,6 +238,7 @@ void GridModel::reload() {
     m_pages.clear();
     m_recent.clear();
     m_rows = rows;
+    m_searchFindsFew = rows <= m_narrowSearchRows;
     endResetModel();
 }
 
@@ -319,7 +334,7 @@ QVector<GridModel::Row> GridModel::readByKey(const QVariantList& key, bool ascen
 }
 
 bool GridModel::narrowSearch() const {
-    return !m_search.isEmpty() && m_rows <= kNarrowSearchRows;
+    return !m_search.isEmpty() && m_searchFindsFew;
 }
 
 // Reads one page: by key next to a held page, else counted from the nearer end.

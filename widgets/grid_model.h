@@ -29,8 +29,9 @@ public:
     static constexpr int kNarrowSearchRows = 20000;
 
     // pageRows other than kPageRows only for tests, to cross many page edges on a few rows.
-    explicit GridModel(QObject* parent = nullptr, int pageRows = kPageRows)
-        : QAbstractTableModel(parent), m_pageRows(pageRows) {}
+    explicit GridModel(QObject* parent = nullptr, int pageRows = kPageRows,
+                       int narrowSearchRows = kNarrowSearchRows)
+        : QAbstractTableModel(parent), m_pageRows(pageRows), m_narrowSearchRows(narrowSearchRows) {}
 
     // Runs the query in its natural order, without a search; throws UserError when it fails.
     void show(const GridQuery& query, Storage& storage);
@@ -85,6 +86,8 @@ private:
     QString shownText(int column, const QVariant& value) const;
 
     int m_pageRows = kPageRows;
+    int m_narrowSearchRows = kNarrowSearchRows;
+    bool m_searchFindsFew = true; // at most m_narrowSearchRows rows match the search
     // The natural order's terms when pages can be read by key in it, else empty.
     QStringList m_naturalTerms;
 

@@ -225,37 +225,43 @@ TEST(GridModel, PagesReadByKeyGiveTheRowsOfThePlainStatementInEveryOrder) {
     storage.exec("INSERT INTO Dept.List (List, UNN, Date, Amount) VALUES (7, '1', '2026-12-01', 0)");
     for (const PagingCase& c : cases) {
         const GridQuery query = c.items ? grids::items(7) : grids::clients(true);
+        // A search is read sorted when it finds few rows, and along the order's index when it finds many.
+        const std::vector<int> narrowLimits = c.search.isEmpty()
+                                                  ? std::vector<int>{GridModel::kNarrowSearchRows}
+                                                  : std::vector<int>{GridModel::kNarrowSearchRows, 0};
         for (bool changed : {false, true}) {
-            for (Walk walk : {Walk::Forwards, Walk::Backwards, Walk::Jumping}) {
-                SCOPED_TRACE(QString("%1 «%2» %3 «%4» walk %5%6")
-                                 .arg(c.items ? "items" : "clients", c.caption)
-                                 .arg(c.order)
-                                 .arg(c.search)
-                                 .arg(int(walk))
-                                 .arg(changed ? " after a change" : "")
-                                 .toStdString());
-                storage.exec("DELETE FROM Dept.Spo");
-                storage.exec("DELETE FROM Spo.KLIENT");
-                addMixedItems(storage, 240);
-                addMixedClients(storage, 150);
-                GridModel model(nullptr, 3); // many pages, more than are held
-                model.show(query, storage);
-                if (!c.caption.isEmpty())
-                    model.sort(int(query.captions.indexOf(c.caption)) + 1, c.order);
-                model.setSearch(c.search);
-                model.data(model.index(model.rowCount() / 2, 1));
-                if (changed) { // another program adds and removes rows; the grid is refreshed
-                    storage.exec("DELETE FROM Dept.Spo WHERE rowid % 11 = 0");
-                    storage.exec("DELETE FROM Spo.KLIENT WHERE rowid % 13 = 0");
-                    addMixedItems(storage, 30);
-                    addMixedClients(storage, 20);
-                    model.refresh();
+            for (int narrowLimit : narrowLimits)
+                for (Walk walk : {Walk::Forwards, Walk::Backwards, Walk::Jumping}) {
+                    SCOPED_TRACE(QString("%1 «%2» %3 «%4» walk %5%6%7")
+                                     .arg(c.items ? "items" : "clients", c.caption)
+                                     .arg(c.order)
+                                     .arg(c.search)
+                                     .arg(int(walk))
+                                     .arg(changed ? " after a change" : "")
+                                     .arg(narrowLimit == 0 ? " as a wide search" : "")
+                                     .toStdString());
+                    storage.exec("DELETE FROM Dept.Spo");
+                    storage.exec("DELETE FROM Spo.KLIENT");
+                    addMixedItems(storage, 240);
+                    addMixedClients(storage, 150);
+                    GridModel model(nullptr, 3, narrowLimit); // many pages, more than are held
+                    model.show(query, storage);
+                    if (!c.caption.isEmpty())
+                        model.sort(int(query.captions.indexOf(c.caption)) + 1, c.order);
+                    model.setSearch(c.search);
+                    model.data(model.index(model.rowCount() / 2, 1));
+                    if (changed) { // another program adds and removes rows; the grid is refreshed
+                        storage.exec("DELETE FROM Dept.Spo WHERE rowid % 11 = 0");
+                        storage.exec("DELETE FROM Spo.KLIENT WHERE rowid % 13 = 0");
+                        addMixedItems(storage, 30);
+                        addMixedClients(storage, 20);
+                        model.refresh();
+                    }
+                    const std::vector<qint64> expected = ids(storage, c.expected);
+                    ASSERT_EQ(model.rowCount(), int(expected.size()));
+                    EXPECT_EQ(shown(model, visits(model.rowCount(), walk)), expected);
+                    EXPECT_LE(model.pagesHeld(), GridModel::kMaxPages);
                 }
-                const std::vector<qint64> expected = ids(storage, c.expected);
-                ASSERT_EQ(model.rowCount(), int(expected.size()));
-                EXPECT_EQ(shown(model, visits(model.rowCount(), walk)), expected);
-                EXPECT_LE(model.pagesHeld(), GridModel::kMaxPages);
-            }
         }
     }
 }
