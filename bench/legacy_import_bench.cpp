@@ -129,9 +129,53 @@ void makeInstallation(const QString& root, int clients, int items) {
                    });
 }
 
+void bindVariant(sqlite3_stmt* insert, int k, const QVariant& v) {
+    if (v.isNull())
+        sqlite3_bind_null(insert, k);
+    else if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        sqlite3_bind_text16(insert, k, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    } else if (v.typeId() == QMetaType::Double)
+        sqlite3_bind_double(insert, k, v.toDouble());
+    else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime) {
+        const QByteArray s = v.toString().toLatin1();
+        sqlite3_bind_text(insert, k, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    } else
+        sqlite3_bind_int(insert, k, v.toInt());
+}
+
+void bindLean(sqlite3_stmt* insert, int k, const paradox::Value& v) {
+    using Kind = paradox::Value::Kind;
+    switch (v.kind) {
+    case Kind::Null:
+        sqlite3_bind_null(insert, k);
+        break;
+    case Kind::Text:
+        sqlite3_bind_text(insert, k, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+        break;
+    case Kind::Real:
+        sqlite3_bind_double(insert, k, v.real);
+        break;
+    case Kind::Date: {
+        const QByteArray s = QDate(v.year, v.month, v.day).toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(insert, k, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::Time: {
+        const QByteArray s = QTime::fromMSecsSinceStartOfDay(int(v.integer)).toString().toLatin1();
+        sqlite3_bind_text(insert, k, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_int64(insert, k, v.integer);
+    }
+}
+
 // The bare work: each table's rows read with pxlib and inserted with a prepared
-// statement, all in one transaction, into tables of the same fields.
-double baseline(const QString& root, const QString& file) {
+// statement, all in one transaction, into tables of the same fields. Read either
+// as QVariants (readRecords) or lean, as plain values and UTF-8 bytes (readValues),
+// the way the import reads them.
+double baseline(const QString& root, const QString& file, bool lean) {
     QElapsedTimer timer;
     timer.start();
     sqlite3* db = nullptr;
@@ -155,25 +199,20 @@ double baseline(const QString& root, const QString& file) {
         sqlite3_prepare_v2(
             db, QString("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(", ")).toUtf8().constData(), -1,
             &insert, nullptr);
-        paradox::readRecords(bytes, [&](const QVariantList& row) {
-            for (int k = 0; k < row.size(); ++k) {
-                const QVariant& v = row[k];
-                if (v.isNull())
-                    sqlite3_bind_null(insert, k + 1);
-                else if (v.typeId() == QMetaType::QString) {
-                    const QString s = v.toString();
-                    sqlite3_bind_text16(insert, k + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                } else if (v.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(insert, k + 1, v.toDouble());
-                else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime) {
-                    const QByteArray s = v.toString().toLatin1();
-                    sqlite3_bind_text(insert, k + 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-                } else
-                    sqlite3_bind_int(insert, k + 1, v.toInt());
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        });
+        if (lean)
+            paradox::readValues(bytes, [&](const std::vector<paradox::Value>& row) {
+                for (size_t k = 0; k < row.size(); ++k)
+                    bindLean(insert, int(k) + 1, row[k]);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            });
+        else
+            paradox::readRecords(bytes, [&](const QVariantList& row) {
+                for (int k = 0; k < row.size(); ++k)
+                    bindVariant(insert, k + 1, row[k]);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            });
         sqlite3_finalize(insert);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -210,7 +249,8 @@ int main(int argc, char** argv) {
     const int items = argc > 2 ? std::atoi(argv[2]) : 100000;
     const QString root = cachedInstallation(clients, items);
     QTemporaryDir dir;
-    const double bare = baseline(root, dir.filePath("baseline.sqlite"));
+    const double bare = baseline(root, dir.filePath("baseline.sqlite"), false);
+    const double lean = baseline(root, dir.filePath("baseline-lean.sqlite"), true);
     const QString target = dir.filePath("Data");
     Storage::create(target);
     QElapsedTimer timer;
@@ -221,8 +261,8 @@ int main(int argc, char** argv) {
                                                  percent, qPrintable(stage));
                                 });
     const double import = timer.nsecsElapsed() / 1e6;
-    std::printf("import-legacy: %.0f ms; baseline (pxlib read + prepared inserts, one transaction): %.0f ms; "
-                "ratio %.2f\n",
-                import, bare, import / bare);
+    std::printf("import-legacy: %.0f ms; baseline (pxlib read + prepared inserts, one transaction): %.0f ms, "
+                "ratio %.2f; the same reading lean values: %.0f ms, ratio %.2f\n",
+                import, bare, import / bare, lean, import / lean);
     return 0;
 }
