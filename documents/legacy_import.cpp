@@ -492,6 +492,11 @@ private:
                         record, Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db)))));
             });
         }
+        // Sorting the rows into the indexes of a large table takes as long as copying
+        // them: it is a stage of its own, so that the progress does not seem to stall.
+        if (!job.indexes.isEmpty() && report(job).read > 0)
+            step(document_messages::stepTableIndexes(report(job).file),
+                 loadPercent(QFileInfo(job.path).size()));
         for (const QString& statement : job.indexes)
             storage.exec(statement);
     }
