@@ -209,13 +209,21 @@ TextMeasure measure(QByteArrayView utf8) {
     const auto* end = p + utf8.size();
     while (p < end) {
         const uchar b = *p;
-        if (b < 0x80) { // ASCII: every character has a code
+        // ASCII and the Cyrillic letters, most of what the tables hold, all have codes.
+        if (b < 0x80) {
             ++p;
             ++m.length;
             continue;
         }
+        if (b < 0xE0 && end - p >= 2) { // two bytes, as every Cyrillic letter
+            const char32_t c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+            ++m.length;
+            m.win1251 = m.win1251 && (c - 0x410 < 0x40 || codec::isWin1251(c));
+            continue;
+        }
         char32_t c = 0;
-        int size = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        int size = b >= 0xF0 ? 4 : 3;
         if (end - p < size)
             size = int(end - p);
         c = b & (0x7F >> size);
@@ -223,8 +231,7 @@ TextMeasure measure(QByteArrayView utf8) {
             c = c << 6 | (p[k] & 0x3F);
         p += size;
         m.length += c >= 0x10000 ? 2 : 1;
-        // The Cyrillic letters, most of what the tables hold, all have codes.
-        m.win1251 = m.win1251 && (c - 0x410 < 0x40 || codec::isWin1251(c));
+        m.win1251 = m.win1251 && codec::isWin1251(c);
     }
     return m;
 }
