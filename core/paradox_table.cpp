@@ -228,10 +228,15 @@ public:
     void append(QByteArrayView bytes, std::string& out) {
         if (m_singleByte1251) {
             static const Utf8Of1251 table;
+            const size_t start = out.size();
+            out.resize(start + 3 * size_t(bytes.size()));
+            char* to = out.data() + start;
             for (char b : bytes) {
                 const size_t k = uchar(b);
-                out.append(table.bytes[k].data(), table.size[k]);
+                std::memcpy(to, table.bytes[k].data(), 3);
+                to += table.size[k];
             }
+            out.resize(size_t(to - out.data()));
             return;
         }
         const QString text = m_decoder.decode(bytes);
@@ -251,9 +256,8 @@ private:
 void decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, TextDecoder& decoder, std::string& texts,
                  Value& value) {
     using Kind = Value::Kind;
-    bool empty = true;
-    for (int k = 0; k < f.length && empty; ++k)
-        empty = p[k] == 0;
+    static constexpr char kZeros[255] = {};
+    const bool empty = std::memcmp(p, kZeros, size_t(f.length)) == 0;
     value.kind = Kind::Null;
     // An all-zero field is empty. pxlib's own test of that reads past short fields.
     if (empty)
