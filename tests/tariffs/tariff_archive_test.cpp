@@ -100,6 +100,15 @@ TEST(ParadoxTable, WritesAndReadsEveryKindOfFieldInCodePage1251) {
             EXPECT_EQ(table.rows[r][c], rows[r][c]) << "row " << r << " field " << c;
 }
 
+TEST(ParadoxTable, ReadsTextsInTheCodePageItsHeaderStates) {
+    const std::vector<schema::Field> fields{{"Name", schema::FieldType::Alpha, 8}};
+    QByteArray bytes = paradox::writeTable(fields, {{"ЪЖ"}}); // 0xDA 0xC6 in Windows-1251
+    bytes.replace(0x6A, 2, QByteArray::fromHex("6203"));      // code page 866
+    const paradox::Table table = paradox::readTable(bytes);
+    EXPECT_EQ(table.codePage, 866);
+    EXPECT_EQ(table.rows, (QList<QVariantList>{{QString("┌╞")}}));
+}
+
 TEST(ParadoxTable, ADateWithAFiveDigitYearIsRefusedAsDamage) {
     const std::vector<schema::Field> fields{{"Day", schema::FieldType::Date}};
     for (const QDate& day : {QDate(9999, 12, 31), QDate(10000, 1, 1)}) {
