@@ -2,7 +2,10 @@
 // the bare work: reading the same Paradox tables with pxlib and inserting their
 // rows into SQLite with prepared statements in one transaction.
 //
-//   bench_legacy_import [CLIENTS [ITEMS]]
+//   bench_legacy_import [CLIENTS [ITEMS [LEVEL]]]
+//
+// LEVEL (7 to 12, 12 when not given) is the schema level of the old installation:
+// below 10 the clients are at a layout the upgrade chain rebuilds.
 #include "core/paradox_table.h"
 #include "core/schema_upgrade.h"
 #include "core/settings.h"
@@ -25,10 +28,10 @@ using schema::Alias;
 
 namespace {
 
-constexpr int kLevel = 12;
+constexpr int kLevel = 12, kLowestLevel = 7;
 
-std::vector<schema::Field> fieldsAt(Alias alias, const char* name) {
-    return schema_upgrade::layoutAt(schema::table(alias, QString::fromLatin1(name)), kLevel).fields;
+std::vector<schema::Field> fieldsAt(Alias alias, const char* name, int level) {
+    return schema_upgrade::layoutAt(schema::table(alias, QString::fromLatin1(name)), level).fields;
 }
 
 // Values for a layout from a generator of named values.
@@ -45,15 +48,15 @@ void writeGenerated(const QString& path, const std::vector<schema::Field>& field
     });
 }
 
-void makeInstallation(const QString& root, int clients, int items) {
+void makeInstallation(const QString& root, int clients, int items, int level) {
     for (const char* folder : {"main", "work", "tarify", "Out"})
         QDir().mkpath(root + "/Data/" + folder);
     QFile ini(root + "/POCHTA.INI");
     ini.open(QIODevice::WriteOnly);
-    ini.write("[Update]\r\nUpdate=12\r\n");
+    ini.write(QString("[Update]\r\nUpdate=%1\r\n").arg(level).toLatin1());
     QRandomGenerator random(19);
     const QStringList surnames{"ИВАНОВ", "ПЕТРОВ", "СИДОРЕНКО", "КОВАЛЬ", "НОВИКОВА", "МОРОЗ", "ПОЛЯКОВ"};
-    writeGenerated(root + "/Data/main/KLIENT.DB", fieldsAt(Alias::Spo, "KLIENT"), clients,
+    writeGenerated(root + "/Data/main/KLIENT.DB", fieldsAt(Alias::Spo, "KLIENT", level), clients,
                    [&](const QString& f, int k) -> QVariant {
                        if (f == "L_sh")
                            return QString::number(k);
@@ -79,7 +82,7 @@ void makeInstallation(const QString& root, int clients, int items) {
                            return 1;
                        return {};
                    });
-    writeGenerated(root + "/Data/work/Spo.db", fieldsAt(Alias::Dept, "Spo"), items,
+    writeGenerated(root + "/Data/work/Spo.db", fieldsAt(Alias::Dept, "Spo", level), items,
                    [&](const QString& f, int k) -> QVariant {
                        if (f == "I_nom")
                            return k + 1;
@@ -107,7 +110,7 @@ void makeInstallation(const QString& root, int clients, int items) {
                            return 1.25;
                        return {};
                    });
-    writeGenerated(root + "/Data/work/List.db", fieldsAt(Alias::Dept, "List"), items / 5000 + 1,
+    writeGenerated(root + "/Data/work/List.db", fieldsAt(Alias::Dept, "List", level), items / 5000 + 1,
                    [&](const QString& f, int k) -> QVariant {
                        if (f == "List")
                            return k + 1;
@@ -119,7 +122,7 @@ void makeInstallation(const QString& root, int clients, int items) {
                            return 1;
                        return {};
                    });
-    writeGenerated(root + "/Data/main/FIRM_N.DB", fieldsAt(Alias::Spo, "FIRM_N"), 1,
+    writeGenerated(root + "/Data/main/FIRM_N.DB", fieldsAt(Alias::Spo, "FIRM_N", level), 1,
                    [&](const QString& f, int) -> QVariant {
                        if (f == "Unn")
                            return "190123456";
@@ -129,9 +132,53 @@ void makeInstallation(const QString& root, int clients, int items) {
                    });
 }
 
+void bindVariant(sqlite3_stmt* insert, int k, const QVariant& v) {
+    if (v.isNull())
+        sqlite3_bind_null(insert, k);
+    else if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        sqlite3_bind_text16(insert, k, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    } else if (v.typeId() == QMetaType::Double)
+        sqlite3_bind_double(insert, k, v.toDouble());
+    else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime) {
+        const QByteArray s = v.toString().toLatin1();
+        sqlite3_bind_text(insert, k, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    } else
+        sqlite3_bind_int(insert, k, v.toInt());
+}
+
+void bindLean(sqlite3_stmt* insert, int k, const paradox::Value& v) {
+    using Kind = paradox::Value::Kind;
+    switch (v.kind) {
+    case Kind::Null:
+        sqlite3_bind_null(insert, k);
+        break;
+    case Kind::Text:
+        sqlite3_bind_text(insert, k, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+        break;
+    case Kind::Real:
+        sqlite3_bind_double(insert, k, v.real);
+        break;
+    case Kind::Date: {
+        const QByteArray s = QDate(v.year, v.month, v.day).toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(insert, k, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::Time: {
+        const QByteArray s = QTime::fromMSecsSinceStartOfDay(int(v.integer)).toString().toLatin1();
+        sqlite3_bind_text(insert, k, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_int64(insert, k, v.integer);
+    }
+}
+
 // The bare work: each table's rows read with pxlib and inserted with a prepared
-// statement, all in one transaction, into tables of the same fields.
-double baseline(const QString& root, const QString& file) {
+// statement, all in one transaction, into tables of the same fields. Read either
+// as QVariants (readRecords) or lean, as plain values and UTF-8 bytes (readValues),
+// the way the import reads them.
+double baseline(const QString& root, const QString& file, bool lean) {
     QElapsedTimer timer;
     timer.start();
     sqlite3* db = nullptr;
@@ -155,25 +202,20 @@ double baseline(const QString& root, const QString& file) {
         sqlite3_prepare_v2(
             db, QString("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(", ")).toUtf8().constData(), -1,
             &insert, nullptr);
-        paradox::readRecords(bytes, [&](const QVariantList& row) {
-            for (int k = 0; k < row.size(); ++k) {
-                const QVariant& v = row[k];
-                if (v.isNull())
-                    sqlite3_bind_null(insert, k + 1);
-                else if (v.typeId() == QMetaType::QString) {
-                    const QString s = v.toString();
-                    sqlite3_bind_text16(insert, k + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                } else if (v.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(insert, k + 1, v.toDouble());
-                else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime) {
-                    const QByteArray s = v.toString().toLatin1();
-                    sqlite3_bind_text(insert, k + 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-                } else
-                    sqlite3_bind_int(insert, k + 1, v.toInt());
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        });
+        if (lean)
+            paradox::readValues(bytes, [&](const std::vector<paradox::Value>& row) {
+                for (size_t k = 0; k < row.size(); ++k)
+                    bindLean(insert, int(k) + 1, row[k]);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            });
+        else
+            paradox::readRecords(bytes, [&](const QVariantList& row) {
+                for (int k = 0; k < row.size(); ++k)
+                    bindVariant(insert, k + 1, row[k]);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            });
         sqlite3_finalize(insert);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -183,22 +225,23 @@ double baseline(const QString& root, const QString& file) {
 
 // The old installation of a size, made once and kept in the temporary folder: a
 // million clients take a while to write, and the import only reads them.
-QString cachedInstallation(int clients, int items) {
+QString cachedInstallation(int clients, int items, int level) {
     const QString root =
-        QDir::temp().filePath(QString("tarvella-legacy-bench-%1-%2").arg(clients).arg(items));
+        QDir::temp().filePath(QString("tarvella-legacy-bench-%1-%2").arg(clients).arg(items) +
+                              (level == kLevel ? QString() : QString("-L%1").arg(level)));
     const QString made = root + "/made";
     if (QFileInfo::exists(made)) {
-        std::printf("old installation: %d clients, %d items at level %d, kept in %s\n", clients, items,
-                    kLevel, qPrintable(root));
+        std::printf("old installation: %d clients, %d items at level %d, kept in %s\n", clients, items, level,
+                    qPrintable(root));
         return root;
     }
     QDir(root).removeRecursively();
     QElapsedTimer timer;
     timer.start();
-    makeInstallation(root, clients, items);
+    makeInstallation(root, clients, items, level);
     QFile(made).open(QIODevice::WriteOnly);
     std::printf("old installation: %d clients, %d items at level %d, written in %.0f ms to %s\n", clients,
-                items, kLevel, timer.nsecsElapsed() / 1e6, qPrintable(root));
+                items, level, timer.nsecsElapsed() / 1e6, qPrintable(root));
     return root;
 }
 
@@ -208,9 +251,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int clients = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int items = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const QString root = cachedInstallation(clients, items);
+    const int level = argc > 3 ? std::atoi(argv[3]) : kLevel;
+    if (level < kLowestLevel || level > kLevel) {
+        std::fprintf(stderr, "LEVEL is %d to %d\n", kLowestLevel, kLevel);
+        return 2;
+    }
+    const QString root = cachedInstallation(clients, items, level);
     QTemporaryDir dir;
-    const double bare = baseline(root, dir.filePath("baseline.sqlite"));
+    const double bare = baseline(root, dir.filePath("baseline.sqlite"), false);
+    const double lean = baseline(root, dir.filePath("baseline-lean.sqlite"), true);
     const QString target = dir.filePath("Data");
     Storage::create(target);
     QElapsedTimer timer;
@@ -221,8 +270,8 @@ int main(int argc, char** argv) {
                                                  percent, qPrintable(stage));
                                 });
     const double import = timer.nsecsElapsed() / 1e6;
-    std::printf("import-legacy: %.0f ms; baseline (pxlib read + prepared inserts, one transaction): %.0f ms; "
-                "ratio %.2f\n",
-                import, bare, import / bare);
+    std::printf("import-legacy: %.0f ms; baseline (pxlib read + prepared inserts, one transaction): %.0f ms, "
+                "ratio %.2f; the same reading lean values: %.0f ms, ratio %.2f\n",
+                import, bare, import / bare, lean, import / lean);
     return 0;
 }

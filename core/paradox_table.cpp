@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTime>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <paradox.h>
@@ -181,28 +183,104 @@ Header checkHeader(const QByteArray& b) {
     return h;
 }
 
-QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePage) {
-    bool empty = true;
-    for (int k = 0; k < f.length && empty; ++k)
-        empty = p[k] == 0;
+// The UTF-8 bytes of each Windows-1251 byte, for texts decoded without a QString.
+// The one byte without a character reads as U+FFFD, as codec::fromWin1251 has it.
+struct Utf8Of1251 {
+    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<quint8, 256> size{};
+
+    Utf8Of1251() {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = codec::win1251Char(uchar(b)).unicode();
+            const char16_t c = u != 0 || b == 0 ? u : char16_t(0xFFFD);
+            auto& out = bytes[size_t(b)];
+            if (c < 0x80) {
+                out[0] = char(c);
+                size[size_t(b)] = 1;
+            } else if (c < 0x800) {
+                out[0] = char(0xC0 | c >> 6);
+                out[1] = char(0x80 | (c & 0x3F));
+                size[size_t(b)] = 2;
+            } else {
+                out[0] = char(0xE0 | c >> 12);
+                out[1] = char(0x80 | (c >> 6 & 0x3F));
+                out[2] = char(0x80 | (c & 0x3F));
+                size[size_t(b)] = 3;
+            }
+        }
+    }
+};
+
+// Texts of a table in UTF-8, from its code page.
+class TextDecoder {
+public:
+    explicit TextDecoder(int codePage) : m_singleByte1251(codePage == 0 || codePage == 1251) {
+        if (m_singleByte1251)
+            return;
+        m_codePage = codePage;
+        m_decoder = QStringDecoder(
+            codePage == 866 ? "IBM866" : QString("windows-%1").arg(codePage).toLatin1().constData(),
+            QStringDecoder::Flag::Stateless);
+        if (!m_decoder.isValid())
+            fail(core_messages::codePageUnsupported(codePage));
+    }
+
+    void append(QByteArrayView bytes, std::string& out) {
+        if (m_singleByte1251) {
+            static const Utf8Of1251 table;
+            const size_t start = out.size();
+            out.resize(start + 3 * size_t(bytes.size()));
+            char* to = out.data() + start;
+            for (char b : bytes) {
+                const size_t k = uchar(b);
+                std::memcpy(to, table.bytes[k].data(), 3);
+                to += table.size[k];
+            }
+            out.resize(size_t(to - out.data()));
+            return;
+        }
+        const QString text = m_decoder.decode(bytes);
+        if (m_decoder.hasError())
+            fail(core_messages::codePageUnreadable(m_codePage));
+        out += text.toStdString();
+    }
+
+private:
+    bool m_singleByte1251;
+    int m_codePage = 0;
+    QStringDecoder m_decoder;
+};
+
+// Decodes one field into value; a text is appended to texts, and value.text is
+// set by the caller once the record's texts are all in place.
+void decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, TextDecoder& decoder, std::string& texts,
+                 Value& value) {
+    using Kind = Value::Kind;
+    static constexpr char kZeros[255] = {};
+    const bool empty = std::memcmp(p, kZeros, size_t(f.length)) == 0;
+    value.kind = Kind::Null;
     // An all-zero field is empty. pxlib's own test of that reads past short fields.
     if (empty)
-        return {};
+        return;
     switch (f.type) {
-    case Alpha: {
-        const int n = int(qstrnlen(p, uint(f.length)));
-        return decodeText(QByteArrayView(p, n), codePage);
-    }
+    case Alpha:
+        value.kind = Kind::Text;
+        decoder.append(QByteArrayView(p, qstrnlen(p, uint(f.length))), texts);
+        return;
     case Short: {
         short int v = 0;
         PX_get_data_short(px, p, f.length, &v);
-        return int(v);
+        value.kind = Kind::Integer;
+        value.integer = v;
+        return;
     }
     case Long:
     case AutoInc: {
         long v = 0;
         PX_get_data_long(px, p, f.length, &v);
-        return int(v);
+        value.kind = Kind::Integer;
+        value.integer = qint32(v);
+        return;
     }
     case Number:
     case Currency: {
@@ -210,12 +288,16 @@ QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePag
         PX_get_data_double(px, p, f.length, &v);
         if (!std::isfinite(v))
             fail(core_messages::paradoxNotNumber(f.name));
-        return v;
+        value.kind = Kind::Real;
+        value.real = v;
+        return;
     }
     case Logical: {
         char v = 0;
         PX_get_data_byte(px, p, f.length, &v);
-        return v != 0;
+        value.kind = Kind::Boolean;
+        value.integer = v != 0;
+        return;
     }
     case Date: {
         long v = 0;
@@ -223,18 +305,43 @@ QVariant decodeValue(pxdoc_t* px, const FieldDescriptor& f, char* p, int codePag
         int y = 0, m = 0, d = 0;
         if (v > 0 && v < 3660000)
             PX_SdnToGregorian(v + kDaysBeforeEpoch, &y, &m, &d);
-        QDate date(y, m, d);
-        if (!date.isValid())
+        // Four digits of year at most: a date past 9999 is damage, and has no written form.
+        if (y > 9999 || !QDate(y, m, d).isValid())
             fail(core_messages::paradoxBadDate(f.name));
-        return date;
+        value.kind = Kind::Date;
+        value.year = y;
+        value.month = m;
+        value.day = d;
+        return;
     }
     case Time: {
         long v = 0;
         PX_get_data_long(px, p, f.length, &v);
         if (v < 0 || v >= kMsPerDay)
             fail(core_messages::paradoxBadTime(f.name));
-        return QTime(0, 0).addMSecs(int(v));
+        value.kind = Kind::Time;
+        value.integer = v;
+        return;
     }
+    }
+}
+
+QVariant variantOf(const Value& v) {
+    switch (v.kind) {
+    case Value::Kind::Null:
+        break;
+    case Value::Kind::Integer:
+        return int(v.integer);
+    case Value::Kind::Boolean:
+        return v.integer != 0;
+    case Value::Kind::Real:
+        return v.real;
+    case Value::Kind::Text:
+        return QString::fromUtf8(v.text);
+    case Value::Kind::Date:
+        return QDate(v.year, v.month, v.day);
+    case Value::Kind::Time:
+        return QTime::fromMSecsSinceStartOfDay(int(v.integer));
     }
     return {};
 }
@@ -253,21 +360,24 @@ Layout readLayout(const QByteArray& bytes) {
     return Layout{h.fields, h.codePage, h.numRecords};
 }
 
-void readRecords(const QByteArray& bytes, const std::function<void(const QVariantList& row)>& row) {
+void readValues(const QByteArray& bytes, const std::function<void(const std::vector<Value>& row)>& row) {
     Header h = checkHeader(bytes);
     // pxlib decodes the values. Its own opening of a table is not used: on a damaged
     // chain of blocks it frees memory twice, so the header and the blocks are walked
     // here, every size checked against the bytes.
     QString lastError;
     PxDoc px = newDoc(&lastError);
+    TextDecoder decoder(h.codePage);
 
     // Records are read along the chain of data blocks; each block is visited once.
     std::vector<bool> visited(size_t(h.fileBlocks) + 1);
     QByteArray record(h.recordSize + 8, '\0'); // pxlib's decoders may look a few bytes past a field
     const int perBlock = (h.blockSize - kBlockHeader) / h.recordSize;
     qint64 read = 0;
-    QVariantList values;
-    values.reserve(h.numFields);
+    std::vector<Value> values(size_t(h.numFields));
+    std::vector<size_t> textEnds(size_t(h.numFields));
+    std::string texts;
+    texts.reserve(size_t(h.recordSize) * 3);
     for (int block = h.numRecords > 0 ? h.firstBlock : 0; block != 0;) {
         if (block > h.fileBlocks || visited[size_t(block)])
             fail(core_messages::kParadoxChain);
@@ -283,12 +393,17 @@ void readRecords(const QByteArray& bytes, const std::function<void(const QVarian
                 fail(core_messages::kParadoxMoreRecords);
             std::memcpy(record.data(), bytes.constData() + at + kBlockHeader + qint64(r) * h.recordSize,
                         size_t(h.recordSize));
-            values.clear();
+            texts.clear();
             char* p = record.data();
-            for (const FieldDescriptor& f : h.fields) {
-                values << decodeValue(px.get(), f, p, h.codePage);
-                p += f.length;
+            for (size_t k = 0; k < h.fields.size(); ++k) {
+                decodeValue(px.get(), h.fields[k], p, decoder, texts, values[k]);
+                textEnds[k] = texts.size();
+                p += h.fields[k].length;
             }
+            // The texts are pointed at once they are all in: appending may move them.
+            for (size_t k = 0, start = 0; k < values.size(); start = textEnds[k++])
+                if (values[k].kind == Value::Kind::Text)
+                    values[k].text = QByteArrayView(texts.data() + start, qsizetype(textEnds[k] - start));
             ++read;
             row(values);
         }
@@ -296,6 +411,16 @@ void readRecords(const QByteArray& bytes, const std::function<void(const QVarian
     }
     if (read != h.numRecords)
         fail(core_messages::kParadoxFewerRecords);
+}
+
+void readRecords(const QByteArray& bytes, const std::function<void(const QVariantList& row)>& row) {
+    QVariantList variants;
+    readValues(bytes, [&](const std::vector<Value>& values) {
+        variants.clear();
+        for (const Value& v : values)
+            variants << variantOf(v);
+        row(variants);
+    });
 }
 
 Table readTable(const QByteArray& bytes) {

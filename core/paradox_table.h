@@ -63,6 +63,20 @@ Layout readLayout(const QByteArray& bytes);
 // row is called with the values of each, as readTable gives them.
 void readRecords(const QByteArray& bytes, const std::function<void(const QVariantList& row)>& row);
 
+// A value of a record as readValues gives it: plain numbers and UTF-8 bytes, so
+// that a table of a million records is copied without a QVariant or a QString per
+// value.
+struct Value {
+    enum class Kind { Null, Integer, Boolean, Real, Text, Date, Time };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;               // Integer; Boolean 0 or 1; Time in milliseconds since midnight
+    double real = 0;                  // Real
+    int year = 0, month = 0, day = 0; // Date
+    QByteArrayView text;              // Text in UTF-8, valid while row runs
+};
+// As readRecords, with the values of each record as Values, in the order of the fields.
+void readValues(const QByteArray& bytes, const std::function<void(const std::vector<Value>& row)>& row);
+
 // Writes a table of the given fields in code page 1251. Values are taken as for
 // reading; a null QVariant writes an empty field. Throws UserError when a value
 // does not fit its field.

@@ -233,6 +233,9 @@ inline QString stepTable(const QString& file) {
 inline QString stepTableRows(const QString& file, qint64 done, qint64 total) {
     return QStringLiteral("Перенос таблицы %1: %2 из %3 записей").arg(file).arg(done).arg(total);
 }
+inline QString stepTableIndexes(const QString& file) {
+    return QStringLiteral("Построение индексов таблицы %1").arg(file);
+}
 inline QString stepUpgrade(int level) {
     return QStringLiteral("Обновление таблиц до уровня %1").arg(level);
 }

@@ -10,17 +10,16 @@
 #include "documents/document_messages.h"
 #include "users/passwords.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QTime>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -150,39 +149,91 @@ struct Statement {
     ~Statement() { sqlite3_finalize(statement); }
 };
 
-void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        sqlite3_bind_null(statement, index);
+// Dates and times are stored as the store's other writers write them: yyyy-MM-dd
+// and hh:mm:ss.
+void putDigits(char* at, int value, int digits) {
+    for (int k = digits - 1; k >= 0; --k, value /= 10)
+        at[k] = char('0' + value % 10);
+}
+
+// The written form of a date or a time; returns its length.
+int writeDate(char* out, const paradox::Value& value) {
+    putDigits(out, value.year, 4);
+    out[4] = out[7] = '-';
+    putDigits(out + 5, value.month, 2);
+    putDigits(out + 8, value.day, 2);
+    return 10;
+}
+
+int writeTime(char* out, const paradox::Value& value) {
+    const int seconds = int(value.integer / 1000);
+    putDigits(out, seconds / 3600, 2);
+    out[2] = out[5] = ':';
+    putDigits(out + 3, seconds / 60 % 60, 2);
+    putDigits(out + 6, seconds % 60, 2);
+    return 8;
+}
+
+// A value of a password field as text, whatever its type in the old table, so
+// that it is hashed and never stored as it was.
+QString passwordText(const paradox::Value& value) {
+    using Kind = paradox::Value::Kind;
+    char text[10];
+    switch (value.kind) {
+    case Kind::Null:
         break;
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-        break;
+    case Kind::Text:
+        return QString::fromUtf8(value.text);
+    case Kind::Integer:
+    case Kind::Boolean:
+        return QString::number(value.integer);
+    case Kind::Real:
+        return QString::number(value.real, 'g', QLocale::FloatingPointShortest);
+    case Kind::Date:
+        return QString::fromLatin1(text, writeDate(text, value));
+    case Kind::Time:
+        return QString::fromLatin1(text, writeTime(text, value));
     }
-    case QMetaType::Int:
-        sqlite3_bind_int(statement, index, value.toInt());
-        break;
-    case QMetaType::Bool:
-        sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(statement, index, value.toDouble());
-        break;
-    case QMetaType::QDate: {
-        const QByteArray text = value.toDate().toString(Qt::ISODate).toLatin1();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        break;
+    return {};
+}
+
+// A text's length as the store counts it (in UTF-16 units, as QString does) and
+// whether every character has a Windows-1251 code, read from its UTF-8 bytes.
+struct TextMeasure {
+    qsizetype length = 0;
+    bool win1251 = true;
+};
+TextMeasure measure(QByteArrayView utf8) {
+    TextMeasure m;
+    const auto* p = reinterpret_cast<const uchar*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+        const uchar b = *p;
+        // ASCII and the Cyrillic letters, most of what the tables hold, all have codes.
+        if (b < 0x80) {
+            ++p;
+            ++m.length;
+            continue;
+        }
+        if (b < 0xE0 && end - p >= 2) { // two bytes, as every Cyrillic letter
+            const char32_t c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+            ++m.length;
+            m.win1251 = m.win1251 && (c - 0x410 < 0x40 || codec::isWin1251(c));
+            continue;
+        }
+        char32_t c = 0;
+        int size = b >= 0xF0 ? 4 : 3;
+        if (end - p < size)
+            size = int(end - p);
+        c = b & (0x7F >> size);
+        for (int k = 1; k < size; ++k)
+            c = c << 6 | (p[k] & 0x3F);
+        p += size;
+        m.length += c >= 0x10000 ? 2 : 1;
+        m.win1251 = m.win1251 && codec::isWin1251(c);
     }
-    case QMetaType::QTime: {
-        const QByteArray text = value.toTime().toString("hh:mm:ss").toLatin1();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default:
-        sqlite3_bind_null(statement, index);
-        break;
-    }
+    return m;
 }
 
 // Everything the import has to know about one table while it runs.
@@ -286,13 +337,13 @@ private:
                 const QString name = schema::quoted(schema::schemaName(alias));
                 storage.exec(QString("PRAGMA %1.journal_mode = MEMORY").arg(name));
                 storage.exec(QString("PRAGMA %1.synchronous = OFF").arg(name));
-                // Room for the indexes to be sorted and the integrity check to read
+                // Room for the indexes to be sorted and the store's check to read
                 // the tables without going to the file for every page.
                 storage.exec(QString("PRAGMA %1.cache_size = -%2").arg(name).arg(kCopyCacheKiB));
             }
             // Every text is checked as it is copied (checkText), and the copies the
             // upgrade makes keep the texts as they are: the store's own checks
-            // would only repeat that, row by row, in the copy and in the integrity
+            // would only repeat that, row by row, in the copy and in the store's
             // check. They stay in the tables for every later write.
             storage.exec("PRAGMA ignore_check_constraints = ON");
             planJobs();
@@ -428,7 +479,7 @@ private:
         if (!skipped.isEmpty())
             report(job).notes << document_messages::fieldsSkipped(skipped.join(", "));
         if (names.isEmpty()) {
-            paradox::readRecords(bytes, [&](const QVariantList&) {
+            paradox::readValues(bytes, [&](const std::vector<paradox::Value>&) {
                 ++report(job).read;
                 rowsStep(job, layout.records);
             });
@@ -436,38 +487,74 @@ private:
             sqlite3* db = storage.handle();
             Statement insert(db, QString("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(current.qualifiedName(), names.join(", "), marks.join(", ")));
-            paradox::readRecords(bytes, [&](const QVariantList& row) {
-                ++report(job).read;
+            paradox::readValues(bytes, [&](const std::vector<paradox::Value>& row) {
+                const qint64 record = ++report(job).read;
                 rowsStep(job, layout.records);
-                for (size_t k = 0; k < job.columns.size(); ++k) {
-                    const QVariant& read = row[job.columns[k]];
-                    QVariant hashed;
-                    if (job.passwords[k] && !read.isNull())
-                        hashed = passwords::storedForm(read.toString(), m_adminHash);
-                    const QVariant& value = hashed.isValid() ? hashed : read;
-                    if (job.texts[k] && !value.isNull())
-                        checkText(current, *job.texts[k], value, report(job).read);
-                    bind(insert.statement, int(k) + 1, value);
-                }
+                for (size_t k = 0; k < job.columns.size(); ++k)
+                    bindValue(insert.statement, int(k) + 1, row[size_t(job.columns[k])], job, k, record);
                 const int status = sqlite3_step(insert.statement);
                 sqlite3_reset(insert.statement);
                 if (status != SQLITE_DONE)
                     throw UserError(document_messages::recordFailed(
-                        report(job).read, Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db)))));
+                        record, Storage::describeError(QString::fromUtf8(sqlite3_errmsg(db)))));
             });
         }
+        // Sorting the rows into the indexes of a large table takes as long as copying
+        // them: it is a stage of its own, so that the progress does not seem to stall.
+        if (!job.indexes.isEmpty() && report(job).read > 0)
+            step(document_messages::stepTableIndexes(report(job).file),
+                 loadPercent(QFileInfo(job.path).size()));
         for (const QString& statement : job.indexes)
             storage.exec(statement);
+    }
+
+    // Binds the value of the k-th field the job fills. A text is bound as its UTF-8
+    // bytes, which stay in place until the row is stored; a password as its hash.
+    void bindValue(sqlite3_stmt* statement, int index, const paradox::Value& value, const Job& job, size_t k,
+                   qint64 record) {
+        using Kind = paradox::Value::Kind;
+        if (job.passwords[k] && value.kind != Kind::Null) {
+            const QByteArray hashed = passwords::storedForm(passwordText(value), m_adminHash).toUtf8();
+            if (job.texts[k])
+                checkText(*job.current, *job.texts[k], hashed, record);
+            sqlite3_bind_text(statement, index, hashed.constData(), int(hashed.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        char text[10];
+        switch (value.kind) {
+        case Kind::Null:
+            sqlite3_bind_null(statement, index);
+            return;
+        case Kind::Integer:
+        case Kind::Boolean:
+            sqlite3_bind_int64(statement, index, value.integer);
+            return;
+        case Kind::Real:
+            sqlite3_bind_double(statement, index, value.real);
+            return;
+        case Kind::Date:
+            sqlite3_bind_text(statement, index, text, writeDate(text, value), SQLITE_TRANSIENT);
+            return;
+        case Kind::Time:
+            sqlite3_bind_text(statement, index, text, writeTime(text, value), SQLITE_TRANSIENT);
+            return;
+        case Kind::Text:
+            if (job.texts[k])
+                checkText(*job.current, *job.texts[k], value.text, record);
+            // The bytes stay in place until the row is stored.
+            sqlite3_bind_text(statement, index, value.text.data(), int(value.text.size()), SQLITE_STATIC);
+            return;
+        }
     }
 
     // The store's own checks of width and code page are not run while the rows are
     // copied (a pattern match per text made the copy several times slower): every
     // text is checked here instead, against the field it ends in once upgraded.
-    static void checkText(const schema::Table& table, const schema::Field& field, const QVariant& value,
+    static void checkText(const schema::Table& table, const schema::Field& field, QByteArrayView utf8,
                           qint64 record) {
-        const QString text = value.toString();
-        const bool tooLong = text.size() > field.width;
-        if (tooLong || !codec::isWin1251(text))
+        const TextMeasure text = measure(utf8);
+        const bool tooLong = text.length > field.width;
+        if (tooLong || !text.win1251)
             // In the words of the store's own refusal of such a text.
             throw UserError(document_messages::recordFailed(
                 record,
@@ -519,9 +606,18 @@ private:
                 problems << document_messages::rowsLost(report(job).table, report(job).read,
                                                         report(job).stored);
         }
+        // The quick check walks every page of every table and index: a page lost or
+        // used twice, a malformed page or record, a table out of order or a missing
+        // value where none may be missing are found. What the full integrity check
+        // adds is that every index holds exactly its table's rows and that unique
+        // ones hold no value twice. In a store this run has just written, SQLite
+        // itself built every index from the rows (and refused a unique one with a
+        // value twice), and the pages are read back from memory, not from the disk,
+        // so the full check could only find a fault of SQLite's own work, and it
+        // costs five times the quick one: a third of the import at a million clients.
         for (Alias alias : schema::allAliases()) {
-            QSqlQuery q = storage.exec(
-                QString("PRAGMA %1.integrity_check").arg(schema::quoted(schema::schemaName(alias))));
+            QSqlQuery q =
+                storage.exec(QString("PRAGMA %1.quick_check").arg(schema::quoted(schema::schemaName(alias))));
             while (q.next())
                 if (q.value(0).toString() != "ok")
                     problems << schema::schemaName(alias) + ": " + q.value(0).toString();

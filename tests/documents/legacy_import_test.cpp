@@ -243,20 +243,33 @@ TEST(LegacyImport, ATextTheCurrentFieldCannotHoldRefusesTheImportAndChangesNothi
         const char* table;
         const char* field;
         const char* label; // as the refusal names the field
+        bool tooLong;      // else it holds the one Windows-1251 byte without a character
     };
-    for (const Case& c : {Case{"Main/KLIENT.DB", Alias::Spo, "KLIENT", "F_to", "«Фамилия» (F_to)"},
-                          Case{"Main/Direction.db", Alias::Spo, "Direction", "Direction", "«Direction»"}}) {
-        SCOPED_TRACE(c.table);
+    for (const Case& c :
+         {Case{"Main/KLIENT.DB", Alias::Spo, "KLIENT", "F_to", "«Фамилия» (F_to)", true},
+          Case{"Main/Direction.db", Alias::Spo, "Direction", "Direction", "«Direction»", true},
+          Case{"Main/KLIENT.DB", Alias::Spo, "KLIENT", "F_to", "«Фамилия» (F_to)", false}}) {
+        SCOPED_TRACE(std::string(c.table) + (c.tooLong ? " too long" : " no character"));
         LegacyInstallation old(12);
         const schema::Table& current = schema::table(c.alias, QString::fromLatin1(c.table));
         std::vector<schema::Field> fields = LegacyInstallation::fieldsAt(c.alias, current.name, 12);
         QVariantList row(qsizetype(fields.size()));
         for (size_t k = 0; k < fields.size(); ++k)
             if (fields[k].name == c.field) {
-                fields[k].width += 10;
-                row[qsizetype(k)] = QString(fields[k].width, QChar(u'Ж'));
+                if (c.tooLong)
+                    fields[k].width += 10;
+                row[qsizetype(k)] = c.tooLong ? QString(fields[k].width, QChar(u'Ж')) : QString("ЖЖЖ");
             }
         old.writeTable(c.file, fields, {row});
+        if (!c.tooLong) {
+            QFile file(old.tablePath(c.file));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            ASSERT_TRUE(bytes.contains("\xC6\xC6\xC6"));
+            bytes.replace("\xC6\xC6\xC6", "\xC6\x98\xC6");
+            file.seek(0);
+            file.write(bytes);
+        }
 
         TestData data;
         const auto before = folderDigest(data.root());
@@ -264,9 +277,11 @@ TEST(LegacyImport, ATextTheCurrentFieldCannotHoldRefusesTheImportAndChangesNothi
             legacy_import::importLegacy(old.folder(), data.dataPath(), Settings::kDefaultAdminPasswordHash);
             ADD_FAILURE() << "the import went through";
         } catch (const UserError& e) {
-            EXPECT_TRUE(e.message().contains(core_messages::fieldTooLong(
-                c.label, current.description, current.field(QString::fromLatin1(c.field))->width)))
-                << e.message().toStdString();
+            const QString expected =
+                c.tooLong ? core_messages::fieldTooLong(c.label, current.description,
+                                                        current.field(QString::fromLatin1(c.field))->width)
+                          : core_messages::fieldNotWin1251(c.label, current.description);
+            EXPECT_TRUE(e.message().contains(expected)) << e.message().toStdString();
         }
         EXPECT_EQ(folderDigest(data.root()), before);
     }

@@ -69,6 +69,7 @@ private slots:
         QVERIFY2(report.contains("main/KLIENT.DB — KLIENT (Spo): прочитано 2, сохранено 2"),
                  qPrintable(report));
         QVERIFY(f.progressSeen.contains(document_messages::stepTable("main/KLIENT.DB")));
+        QVERIFY(f.progressSeen.contains(document_messages::stepTableIndexes("main/KLIENT.DB")));
         QVERIFY(f.progressSeen.contains(document_messages::kStepVerify));
 
         // The window works on the imported tables.

@@ -1,3 +1,4 @@
+#include "core/core_messages.h"
 #include "core/errors.h"
 #include "core/paradox_table.h"
 #include "core/schema.h"
@@ -97,6 +98,32 @@ TEST(ParadoxTable, WritesAndReadsEveryKindOfFieldInCodePage1251) {
     for (qsizetype r = 0; r < rows.size(); ++r)
         for (qsizetype c = 0; c < rows[r].size(); ++c)
             EXPECT_EQ(table.rows[r][c], rows[r][c]) << "row " << r << " field " << c;
+}
+
+TEST(ParadoxTable, ReadsTextsInTheCodePageItsHeaderStates) {
+    const std::vector<schema::Field> fields{{"Name", schema::FieldType::Alpha, 8}};
+    QByteArray bytes = paradox::writeTable(fields, {{"ЪЖ"}}); // 0xDA 0xC6 in Windows-1251
+    bytes.replace(0x6A, 2, QByteArray::fromHex("6203"));      // code page 866
+    const paradox::Table table = paradox::readTable(bytes);
+    EXPECT_EQ(table.codePage, 866);
+    EXPECT_EQ(table.rows, (QList<QVariantList>{{QString("┌╞")}}));
+}
+
+TEST(ParadoxTable, ADateWithAFiveDigitYearIsRefusedAsDamage) {
+    const std::vector<schema::Field> fields{{"Day", schema::FieldType::Date}};
+    for (const QDate& day : {QDate(9999, 12, 31), QDate(10000, 1, 1)}) {
+        const QByteArray bytes = paradox::writeTable(fields, {{day}});
+        if (day.year() <= 9999) {
+            EXPECT_EQ(paradox::readTable(bytes).rows, (QList<QVariantList>{{day}}));
+            continue;
+        }
+        try {
+            paradox::readTable(bytes);
+            ADD_FAILURE() << "a date of the year 10000 was read";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), core_messages::paradoxBadDate("Day"));
+        }
+    }
 }
 
 TEST(ParadoxTable, ReadsTablesOfManyBlocks) {
