@@ -337,13 +337,13 @@ private:
                 const QString name = schema::quoted(schema::schemaName(alias));
                 storage.exec(QString("PRAGMA %1.journal_mode = MEMORY").arg(name));
                 storage.exec(QString("PRAGMA %1.synchronous = OFF").arg(name));
-                // Room for the indexes to be sorted and the store's check to read
+                // Room for the indexes to be sorted and the integrity check to read
                 // the tables without going to the file for every page.
                 storage.exec(QString("PRAGMA %1.cache_size = -%2").arg(name).arg(kCopyCacheKiB));
             }
             // Every text is checked as it is copied (checkText), and the copies the
             // upgrade makes keep the texts as they are: the store's own checks
-            // would only repeat that, row by row, in the copy and in the store's
+            // would only repeat that, row by row, in the copy and in the integrity
             // check. They stay in the tables for every later write.
             storage.exec("PRAGMA ignore_check_constraints = ON");
             planJobs();
@@ -606,18 +606,9 @@ private:
                 problems << document_messages::rowsLost(report(job).table, report(job).read,
                                                         report(job).stored);
         }
-        // The quick check walks every page of every table and index: a page lost or
-        // used twice, a malformed page or record, a table out of order or a missing
-        // value where none may be missing are found. What the full integrity check
-        // adds is that every index holds exactly its table's rows and that unique
-        // ones hold no value twice. In a store this run has just written, SQLite
-        // itself built every index from the rows (and refused a unique one with a
-        // value twice), and the pages are read back from memory, not from the disk,
-        // so the full check could only find a fault of SQLite's own work, and it
-        // costs five times the quick one: a third of the import at a million clients.
         for (Alias alias : schema::allAliases()) {
-            QSqlQuery q =
-                storage.exec(QString("PRAGMA %1.quick_check").arg(schema::quoted(schema::schemaName(alias))));
+            QSqlQuery q = storage.exec(
+                QString("PRAGMA %1.integrity_check").arg(schema::quoted(schema::schemaName(alias))));
             while (q.next())
                 if (q.value(0).toString() != "ok")
                     problems << schema::schemaName(alias) + ": " + q.value(0).toString();

@@ -38,11 +38,11 @@ using Progress = std::function<void(const QString& stage, int percent)>;
 //
 // The old installation is only read. The new store is built beside the target and
 // takes its place only when every table is copied and upgraded, the row counts
-// agree table by table and the store passes SQLite's check of every page; the
-// tables it replaces are kept in a folder beside the target, which the report
-// names, and the other files of the target (archives, registries, reports) stay.
-// On any failure a UserError says why, with the report, and the target is as it
-// was. No connection may be open on the target's stores.
+// agree table by table and the store passes its integrity check; the tables it
+// replaces are kept in a folder beside the target, which the report names, and the
+// other files of the target (archives, registries, reports) stay. On any failure a
+// UserError says why, with the report, and the target is as it was. No connection
+// may be open on the target's stores.
 Report importLegacy(const QString& legacyFolder, const QString& targetDataPath,
                     const QString& adminPasswordHash, const Progress& progress = {});
 
