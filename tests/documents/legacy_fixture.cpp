@@ -236,6 +236,16 @@ void LegacyInstallation::writeTable(const QString& relative, const std::vector<s
         throw std::runtime_error("cannot write " + relative.toStdString());
 }
 
+void LegacyInstallation::damageTable(const QString& relative) const {
+    QFile file(tablePath(relative));
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open " + relative.toStdString());
+    QByteArray bytes = file.readAll();
+    bytes[0x06] = char(0x7f); // the record count's high byte: more records than the file holds
+    file.seek(0);
+    file.write(bytes);
+}
+
 QMap<QString, QByteArray> folderDigest(const QString& folder) {
     QMap<QString, QByteArray> digest;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

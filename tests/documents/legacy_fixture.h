@@ -23,6 +23,8 @@ public:
     // Writes a table file; relative as "main/KLIENT.DB".
     void writeTable(const QString& relative, const std::vector<schema::Field>& fields,
                     const QList<QVariantList>& rows) const;
+    // Damages a table file: its header claims more records than the file holds.
+    void damageTable(const QString& relative) const;
     // The layout a table of the chain had at the level (2: before the upgrade to 7).
     static std::vector<schema::Field> fieldsAt(schema::Alias alias, const QString& table, int level);
 

@@ -212,13 +212,7 @@ TEST(LegacyImport, TheChainRunTwiceFromLevelElevenChangesNothing) {
 
 TEST(LegacyImport, ADamagedTableRefusesTheImportAndChangesNothing) {
     LegacyInstallation old(12);
-    QFile klient(old.tablePath("Main/KLIENT.DB"));
-    ASSERT_TRUE(klient.open(QIODevice::ReadWrite));
-    QByteArray bytes = klient.readAll();
-    bytes[0x06] = char(0x7f); // more records than the file holds
-    klient.seek(0);
-    klient.write(bytes);
-    klient.close();
+    old.damageTable("Main/KLIENT.DB");
 
     TestData data;
     const auto before = folderDigest(data.root());

@@ -82,13 +82,7 @@ private slots:
 
     void aDamagedTableIsRefusedWithTheReportAndNothingReplaced() {
         LegacyInstallation old(12);
-        QFile klient(old.tablePath("Main/KLIENT.DB"));
-        QVERIFY(klient.open(QIODevice::ReadWrite));
-        QByteArray bytes = klient.readAll();
-        bytes[0x06] = char(0x7f); // more records than the file holds
-        klient.seek(0);
-        klient.write(bytes);
-        klient.close();
+        old.damageTable("Main/KLIENT.DB");
 
         Fixture f;
         const int clientsBefore = f.clients();
