@@ -13,6 +13,7 @@
 #include "documents/identifier_ranges_window.h"
 #include "documents/legacy_import_dialog.h"
 #include "documents/startup_recovery.h"
+#include "lists/list_messages.h"
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
 #include "tariffs/contract_tariff_window.h"
@@ -610,7 +611,7 @@ void TForm1::N20Click() {
 
 // The items grid is not repainted during the walk; a long list shows its progress.
 void TForm1::N26Click() {
-    QProgressDialog progress("Расчет списка", "Прервать", 0, 0, this);
+    QProgressDialog progress("Расчет списка", list_messages::kStop, 0, 0, this);
     progress.setObjectName("recalculationProgress");
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);

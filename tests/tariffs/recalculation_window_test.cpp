@@ -1,12 +1,18 @@
+#include "app/app_messages.h"
 #include "core/codes.h"
+#include "lists/list_messages.h"
 #include "support/main_window_fixture.h"
 #include "tariffs/tariff_messages.h"
 #include "tariffs/tariff_store.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -74,6 +80,42 @@ private slots:
         QCOMPARE(f.column(3, "Стоимость"), QStringList({"3,00", "4,00"}));
         QCOMPARE(f.column(2, "Сумма"), QStringList({"7,00"}));
         QVERIFY(f.grid(3)->updatesEnabled());
+    }
+
+    void theStopButtonLeavesTheListAsItWas() {
+        // A list long enough for the progress window to come up; «Прервать» is clicked as soon as it does.
+        constexpr int kItems = 500000;
+        Fixture f([](TariffStore& s) {
+            s.addList({.list = 1, .amount = 7});
+            s.addItem(1, {.nom = 1, .summa = 1});
+            s.storage.exec(
+                QString("INSERT INTO Dept.Spo (Nom, F_to, List, Mkat, Mas, Cena, Uved, Otpr, Strana, "
+                        "Vruch, N_tpo, Summa) WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 "
+                        "FROM n WHERE k < %1) SELECT k, F_to, List, Mkat, Mas, Cena, Uved, Otpr, "
+                        "Strana, Vruch, N_tpo, Summa FROM n, Dept.Spo WHERE Nom = 1")
+                    .arg(kItems));
+        });
+        bool clicked = false;
+        QTimer stopper;
+        stopper.callOnTimeout([&] {
+            auto* progress = f.window->findChild<QProgressDialog*>("recalculationProgress");
+            if (clicked || !progress || !progress->isVisible())
+                return;
+            auto* stop = progress->findChild<QPushButton*>();
+            QVERIFY(stop);
+            QCOMPARE(stop->text(), list_messages::kStop);
+            QTest::mouseClick(stop, Qt::LeftButton);
+            clicked = true;
+        });
+        stopper.start(10);
+        f.recalculate();
+        stopper.stop();
+        QVERIFY(clicked);
+        QCOMPARE(f.messenger.shown, QStringList());
+        QCOMPARE(f.window->statusBar()->currentMessage(), app_messages::recalculationStopped(1));
+        QCOMPARE(f.store.amount(1), 7.0);
+        QCOMPARE(f.store.storage.scalar("SELECT count(*) FROM Dept.Spo WHERE Summa <> 1").toInt(), 0);
+        QCOMPARE(f.store.storage.scalar("SELECT count(*) FROM Dept.Spo").toInt(), kItems);
     }
 
     void anEmptyListHasNothingToRecalculate() {
