@@ -541,6 +541,10 @@ QString sqlType(const Field& field) {
     return {};
 }
 
+QString indexName(const Table& table, const Index& index) {
+    return table.name + '_' + index.name;
+}
+
 QStringList createStatements(const Table& table) {
     QStringList columns;
     for (const Field& f : table.fields) {
@@ -582,7 +586,7 @@ QStringList createStatements(const Table& table) {
         }
         statements << QString("CREATE %1INDEX %2.%3 ON %4 (%5)")
                           .arg(index.unique ? "UNIQUE " : "", quoted(schemaName(table.alias)),
-                               quoted(table.name + '_' + index.name), quoted(table.name), parts.join(", "));
+                               quoted(indexName(table, index)), quoted(table.name), parts.join(", "));
     }
     return statements;
 }

@@ -69,7 +69,9 @@ int width(Alias alias, const QString& table, const QString& field);
 
 // The declared SQL type the store gives a field.
 QString sqlType(const Field& field);
-// CREATE TABLE and CREATE INDEX statements for a table.
+// The name the store gives an index of a table.
+QString indexName(const Table& table, const Index& index);
+// CREATE TABLE and CREATE INDEX statements for a table, the indexes in their order.
 QStringList createStatements(const Table& table);
 
 QString quoted(QStringView identifier);

@@ -82,8 +82,10 @@ std::vector<Step> buildSteps() {
     };
     for (Step& step : steps)
         for (const AddedField& added : kAddedFields) {
+            // A table the step makes anew gets the field with its new layout; every
+            // other table gets each of the step's fields added.
             const bool rebuilt = std::any_of(step.ops.begin(), step.ops.end(), [&](const Op& op) {
-                return op.alias == added.alias && op.table == added.table;
+                return op.kind != OpKind::AddField && op.alias == added.alias && op.table == added.table;
             });
             if (added.level == step.level && !rebuilt)
                 step.ops.push_back({OpKind::AddField, added.alias, added.table, added.field});
@@ -326,6 +328,20 @@ void rebuild(Storage& storage, const schema::Table& layout) {
     storage.exec("ALTER TABLE " + scratch + " RENAME TO " + schema::quoted(layout.name));
     for (const QString& statement : statements)
         storage.exec(statement);
+}
+
+void conform(Storage& storage, const schema::Table& layout) {
+    if (!storage.checkFields(layout, true).isEmpty()) {
+        rebuild(storage, layout);
+        return;
+    }
+    const QStringList statements = schema::createStatements(layout).mid(1);
+    for (size_t k : storage.differingIndexes(layout)) {
+        storage.exec(
+            QString("DROP INDEX IF EXISTS %1.%2")
+                .arg(schemaOf(layout.alias), schema::quoted(schema::indexName(layout, layout.indexes[k]))));
+        storage.exec(statements[qsizetype(k)]);
+    }
 }
 
 int run(Storage& storage, const Options& options) {

@@ -51,4 +51,9 @@ bool olderThan(Storage& storage, const schema::Table& layout);
 // table is dropped. Runs inside the caller's transaction.
 void rebuild(Storage& storage, const schema::Table& layout);
 
+// Brings a table to the given layout with the least work: a table whose fields
+// already stand as the layout has them gets only the keys and indexes it lacks or
+// holds in another form; any other is rebuilt. Runs inside the caller's transaction.
+void conform(Storage& storage, const schema::Table& layout);
+
 } // namespace schema_upgrade

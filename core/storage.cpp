@@ -21,6 +21,11 @@ namespace {
 
 std::atomic<int> g_connectionCounter{0};
 
+// A table as the layout checks name it.
+QString layoutLabel(const schema::Table& table) {
+    return table.name + " (" + schema::schemaName(table.alias) + ")";
+}
+
 // tv_fold(text): the text upper-cased with Qt, Cyrillic included (SQLite's upper()
 // folds ASCII only); NULL folds to the empty text. Statements use it to search
 // small tables ignoring case; no table, index or check may, so that other SQLite
@@ -361,8 +366,18 @@ int Storage::authorize(void* self, int action, const char* a1, const char*, cons
 }
 
 QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
+    QStringList problems = checkFields(table, strict);
+    if (!strict || problems == QStringList{core_messages::tableNotFound(layoutLabel(table))})
+        return problems;
+    for (size_t k : differingIndexes(table))
+        problems << core_messages::indexDiffers(layoutLabel(table),
+                                                schema::indexName(table, table.indexes[k]));
+    return problems;
+}
+
+QStringList Storage::checkFields(const schema::Table& table, bool strict) {
     QStringList problems;
-    QString where = table.name + " (" + schema::schemaName(table.alias) + ")";
+    const QString where = layoutLabel(table);
     QSqlQuery q = exec(QString("PRAGMA %1.table_info(%2)")
                            .arg(schema::quoted(schema::schemaName(table.alias)), schema::quoted(table.name)));
     struct Column {
@@ -396,20 +411,6 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
                                                         c.type + (c.pk ? " KEY" : ""), f.name,
                                                         schema::sqlType(f) + (autoInc ? " KEY" : ""));
         }
-        QStringList expected = schema::createStatements(table).mid(1);
-        for (const QString& statement : expected) {
-            static const QRegularExpression nameRe(R"re(INDEX "[^"]+"\."([^"]+)")re");
-            QString indexName = nameRe.match(statement).captured(1);
-            QString stored =
-                scalar(QString("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
-                           .arg(schema::quoted(schema::schemaName(table.alias))),
-                       {indexName})
-                    .toString();
-            QString wanted = statement;
-            wanted.remove(QRegularExpression(R"re("[^"]+"\.(?="))re"));
-            if (stored.simplified() != wanted.simplified())
-                problems << core_messages::indexDiffers(where, indexName);
-        }
         return problems;
     }
     for (const schema::Field& f : table.fields) {
@@ -422,6 +423,24 @@ QStringList Storage::checkLayout(const schema::Table& table, bool strict) {
             problems << core_messages::fieldKindDiffers(where, f.name, it->type);
     }
     return problems;
+}
+
+std::vector<size_t> Storage::differingIndexes(const schema::Table& table) {
+    const QStringList statements = schema::createStatements(table).mid(1);
+    std::vector<size_t> differing;
+    for (size_t k = 0; k < table.indexes.size(); ++k) {
+        const QString stored =
+            scalar(QString("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
+                       .arg(schema::quoted(schema::schemaName(table.alias))),
+                   {schema::indexName(table, table.indexes[k])})
+                .toString();
+        // The store keeps the statement as it was given, without the database's name.
+        QString wanted = statements[qsizetype(k)];
+        wanted.remove(QRegularExpression(R"re("[^"]+"\.(?="))re"));
+        if (stored.simplified() != wanted.simplified())
+            differing.push_back(k);
+    }
+    return differing;
 }
 
 void Storage::create(const QString& dataPath) {

@@ -67,6 +67,11 @@ public:
     // strict: exact types, field order and keys; otherwise only that every declared
     // field exists with a compatible kind of value.
     QStringList checkLayout(const schema::Table& table, bool strict);
+    // The same for the fields alone, leaving keys and indexes aside.
+    QStringList checkFields(const schema::Table& table, bool strict);
+    // The positions in table.indexes of the keys and indexes the store lacks or
+    // holds in another form than the layout describes.
+    std::vector<size_t> differingIndexes(const schema::Table& table);
 
     // Creates a new, empty store in dataPath: the folders and every table.
     static void create(const QString& dataPath);

@@ -5,7 +5,6 @@
 #include "core/schema.h"
 #include "core/storage.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -83,7 +82,6 @@ bool isMissing(Storage& storage, const schema::Table& table) {
 // (unique indexes) belong to the table's layout, and a table at an older layout gets everything of the
 // new one from the table upgrades: building them here could refuse rows the upgrade has yet to sort out.
 QStringList missingIndexes(Storage& storage, const schema::Table& table) {
-    static const QRegularExpression nameRe(R"re(INDEX "[^"]+"\."([^"]+)")re");
     if (!storage.checkLayout(table, false).isEmpty())
         return {};
     const QStringList statements = schema::createStatements(table).mid(1);
@@ -94,7 +92,7 @@ QStringList missingIndexes(Storage& storage, const schema::Table& table) {
             continue;
         if (storage
                 .scalar("SELECT count(*) FROM " + master(table) + " WHERE type = 'index' AND name = ?",
-                        {nameRe.match(statement).captured(1)})
+                        {schema::indexName(table, table.indexes[size_t(k)])})
                 .toInt() == 0)
             missing << statement;
     }

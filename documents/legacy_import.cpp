@@ -583,11 +583,12 @@ private:
         options.recordedLevel = m_report.level;
         schema_upgrade::run(storage, options);
         // What the chain leaves but the current layouts differ in (keys, the case of
-        // a name) is brought to them the same way.
+        // a name, indexes a table created at an older layout was made without) is
+        // brought to them: the indexes alone where the fields already stand.
         Storage::Transaction transaction(storage);
         for (const schema::Table& table : schema::allTables())
             if (!storage.checkLayout(table, true).isEmpty())
-                schema_upgrade::rebuild(storage, table);
+                schema_upgrade::conform(storage, table);
         transaction.commit();
     }
 

@@ -354,6 +354,39 @@ TEST(SchemaUpgrade, AFailingStepLeavesTheTablesAsBeforeAndNamesStepAndTable) {
     EXPECT_EQ(QDir(data.dataPath() + "/Backup").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
+// Each step brings every field it adds, also when it adds several to one table
+// (the list's contract and cash-on-delivery fields, the phones and e-mail).
+TEST(SchemaUpgrade, EachStepAddsEveryFieldItNames) {
+    const std::pair<Alias, const char*> grown[] = {{Alias::Spo, "FIRM_N"}, {Alias::Spo, "KLIENT"},
+                                                   {Alias::Dept, "Spo"},   {Alias::Dept, "List"},
+                                                   {Alias::Dept, "Temp"},  {Alias::Out, "Spo"}};
+    for (int level = 7; level <= 12; ++level) {
+        SCOPED_TRACE(level);
+        TestData data;
+        Storage storage;
+        storage.openAll(data.dataPath());
+        {
+            Storage::Transaction tx(storage);
+            // The shipped organisation's bank account is wider than the old field.
+            storage.exec("DELETE FROM Spo.FIRM_N");
+            for (const auto& [alias, name] : grown)
+                schema_upgrade::rebuild(storage,
+                                        schema_upgrade::layoutAt(schema::table(alias, QString(name)), level));
+            for (Alias alias : schema::allAliases())
+                storage.exec(
+                    QString("PRAGMA %1.user_version = 0").arg(schema::quoted(schema::schemaName(alias))));
+            tx.commit();
+        }
+        schema_upgrade::Options options;
+        options.recordedLevel = level;
+        EXPECT_EQ(schema_upgrade::run(storage, options), 13);
+        for (const auto& [alias, name] : grown) {
+            const QStringList problems = storage.checkFields(schema::table(alias, QString(name)), true);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(' ').toStdString();
+        }
+    }
+}
+
 // The tool is killed while it imports: the data folder is then the old one or the
 // whole new one, and the old installation is untouched.
 TEST(LegacyImport, AKilledImportLeavesTheDataFolderWholeAndTheOldOneUntouched) {
