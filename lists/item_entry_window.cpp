@@ -3,13 +3,11 @@
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "lists/item_save.h"
 #include "lists/list_messages.h"
 #include "reference/client_card.h"
-#include "reference/reference_messages.h"
 #include "tariffs/postage.h"
 #include "widgets/entry_controls.h"
 #include "widgets/entry_fields.h"
@@ -25,8 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
 
 TForm7::TForm7(Storage& storage, Session& session, Messenger& messenger, QWidget* parent)
     : ItemWindow(storage, session, messenger, "TForm7", parent), m_clients(storage) {
@@ -85,12 +81,7 @@ void TForm7::buildControls() {
     compute->insertWidget(2, redLabel("Произвести рассчет стоимости ПО"));
     item->addLayout(compute, 4, 0);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(addressee);
-    layout->addWidget(address);
-    layout->addLayout(item);
-    layout->addLayout(buttonRow());
+    stack(addressee, address, item, {buttonRow()});
 
     chainTabOrder({m_account, m_surname, m_firstName, m_patronymic, m_vip, m_phone, m_category, m_notice,
                    m_weight, m_cashOnDelivery, m_declaredValue, m_marks, m_fragile, m_compute, m_ok, m_next,

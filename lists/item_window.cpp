@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -176,6 +177,17 @@ QHBoxLayout* ItemWindow::buttonRow() {
     for (QPushButton* button : {m_ok, m_next, m_cancel})
         row->addWidget(button);
     return row;
+}
+
+void ItemWindow::stack(QWidget* addressee, QWidget* address, QLayout* item,
+                       std::initializer_list<QLayout*> rows) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(addressee);
+    layout->addWidget(address);
+    layout->addLayout(item);
+    for (QLayout* row : rows)
+        layout->addLayout(row);
 }
 
 void ItemWindow::chainTabOrder(std::initializer_list<QWidget*> order) {

@@ -16,6 +16,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class Storage;
@@ -84,6 +85,9 @@ protected:
     QHBoxLayout* computeRow();
     // "Ok", "Следующее" and Cancel at the right end of the row.
     QHBoxLayout* buttonRow();
+    // Lays the window out from the top down, at a fixed size: the addressee, the address, the item's fields,
+    // then the rows of controls below them.
+    void stack(QWidget* addressee, QWidget* address, QLayout* item, std::initializer_list<QLayout*> rows);
     // Tab goes through the controls in this order.
     void chainTabOrder(std::initializer_list<QWidget*> order);
 

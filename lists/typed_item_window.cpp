@@ -3,13 +3,11 @@
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "lists/item_save.h"
 #include "lists/list_messages.h"
 #include "reference/clients.h"
-#include "reference/reference_messages.h"
 #include "tariffs/postage.h"
 #include "widgets/entry_controls.h"
 #include "widgets/entry_fields.h"
@@ -23,7 +21,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -104,13 +101,7 @@ void TForm8::buildControls() {
     QHBoxLayout* buttons = buttonRow();
     buttons->insertWidget(0, tariffCheck);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(addressee);
-    layout->addWidget(address);
-    layout->addLayout(item);
-    layout->addLayout(computeRow());
-    layout->addLayout(buttons);
+    stack(addressee, address, item, {computeRow(), buttons});
 
     chainTabOrder(
         {m_surname, m_firstName, m_patronymic, m_vip,    m_phone,         m_postcode,       m_postOffice,
