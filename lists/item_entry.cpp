@@ -125,6 +125,12 @@ QString declaredValueText(const QString& declaredValue, const QString& cashOnDel
     return declaredValue;
 }
 
+void takeNumbers(ItemRecord& record, const ItemNumbers& numbers) {
+    record.Mas = numbers.weight;
+    record.Np = numbers.cashOnDelivery;
+    record.Cena = numbers.declaredValue.value_or(0);
+}
+
 void checkDeclaredValue(std::optional<double> declaredValue, std::optional<double> cashOnDelivery,
                         bool withoutValue) {
     if (withoutValue || !cashOnDelivery)

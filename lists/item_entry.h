@@ -70,6 +70,16 @@ QString fieldCaption(ItemNumberField field);
 std::optional<double> enteredNumber(const QString& text, ItemNumberField field,
                                     const ItemNumberLimits& limits);
 
+// The number fields of an item as an entry window read them when it saves the item.
+struct ItemNumbers {
+    std::optional<double> weight;
+    std::optional<double> cashOnDelivery;
+    std::optional<double> declaredValue;
+};
+
+// Puts the numbers into the item: the weight and the cash on delivery as read, no declared value as 0.
+void takeNumbers(ItemRecord& record, const ItemNumbers& numbers);
+
 // The declared value is never below the cash-on-delivery amount. The text the declared-value field takes
 // when the cash-on-delivery field changes: "0" in a list of cash on delivery without declared value
 // (withoutValue), the amount when the value is below it, else the value as it is.

@@ -3,13 +3,11 @@
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "lists/item_save.h"
 #include "lists/list_messages.h"
 #include "reference/client_card.h"
-#include "reference/reference_messages.h"
 #include "tariffs/postage.h"
 #include "widgets/entry_controls.h"
 #include "widgets/entry_fields.h"
@@ -25,31 +23,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
-
-namespace {
-
-// Long enough for any weight or amount.
-constexpr int kNumberLength = 15;
-
-} // namespace
 
 TForm7::TForm7(Storage& storage, Session& session, Messenger& messenger, QWidget* parent)
-    : QDialog(parent), m_storage(storage), m_session(session), m_messenger(messenger), m_clients(storage),
-      m_lookup(storage) {
-    setObjectName("TForm7");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    : ItemWindow(storage, session, messenger, "TForm7", parent), m_clients(storage) {
     buildControls();
 }
 
 void TForm7::buildControls() {
     m_account = namedLineEdit("account");
     setUpField(m_account, schema::width(schema::Alias::Spo, "KLIENT", "L_sh"), KeyFilter::Name, false);
-    m_surname = namedLineEdit("surname");
-    m_firstName = namedLineEdit("firstName");
-    m_patronymic = namedLineEdit("patronymic");
     // A name is typed at most as long as both the client base and the item hold it.
     const std::pair<QLineEdit*, const char*> nameFields[] = {
         {m_surname, "F_to"}, {m_firstName, "I_to"}, {m_patronymic, "O_to"}};
@@ -58,31 +40,10 @@ void TForm7::buildControls() {
                    std::min(schema::width(schema::Alias::Spo, "KLIENT", field),
                             schema::width(schema::Alias::Dept, "Spo", field)),
                    KeyFilter::Name, true);
-    m_vip = new QCheckBox("VIP");
-    m_vip->setObjectName("vip");
-    m_phone = namedLineEdit("phone");
-    setUpField(m_phone, kPhoneLength, KeyFilter::Digit, false);
-
-    auto* addressee = new QGroupBox("Адресат");
-    addressee->setObjectName("addresseeGroup");
-    auto* addresseeLayout = new QGridLayout(addressee);
-    const std::pair<const char*, QLineEdit*> names[] = {
-        {"Л/сч", m_account}, {"Фамилия", m_surname}, {"Имя", m_firstName}, {"Отчество", m_patronymic}};
-    int column = 0;
-    for (auto [caption, edit] : names) {
-        addresseeLayout->addWidget(new QLabel(caption), 0, column);
-        addresseeLayout->addWidget(edit, 1, column++);
-    }
-    addresseeLayout->setColumnStretch(0, 2);
-    for (int k = 1; k <= 3; ++k)
-        addresseeLayout->setColumnStretch(k, 5);
-    auto* phone = new QHBoxLayout;
-    phone->addWidget(m_vip);
-    phone->addStretch();
-    phone->addWidget(new QLabel("Телефон"));
-    phone->addWidget(redLabel("+"));
-    phone->addWidget(m_phone);
-    addresseeLayout->addLayout(phone, 2, 0, 1, 4);
+    QGroupBox* addressee = addresseeGroup({{"Л/сч", m_account, 2},
+                                           {"Фамилия", m_surname, 5},
+                                           {"Имя", m_firstName, 5},
+                                           {"Отчество", m_patronymic, 5}});
 
     // The address is the client's: shown, never typed here.
     auto* address = new QGroupBox("Адрес ПО");
@@ -109,146 +70,33 @@ void TForm7::buildControls() {
 
     m_country = namedLineEdit("country");
     m_country->setReadOnly(true);
-    m_number = namedLineEdit("itemNumber");
-    m_category = new QComboBox;
-    m_category->setObjectName("category");
-    m_notice = new QComboBox;
-    m_notice->setObjectName("notice");
-    m_weight = namedLineEdit("weight");
     m_weightUnit = new QLabel("кг.");
     m_weightUnit->setObjectName("weightUnit");
-    m_cashOnDelivery = namedLineEdit("cashOnDelivery");
-    m_declaredValue = namedLineEdit("declaredValue");
-    for (QLineEdit* number : {m_weight, m_cashOnDelivery, m_declaredValue})
-        setUpField(number, kNumberLength, KeyFilter::Decimal, false);
-    m_marks = new QComboBox;
-    m_marks->setObjectName("specialMarks");
-    m_postage = namedLineEdit("postage");
-    m_postage->setReadOnly(true);
-    m_fragile = new QCheckBox("\"Осторожно!\"");
-    m_fragile->setObjectName("fragile");
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_vip, m_category, m_notice, m_marks, m_fragile})
-        enterMovesFocus(widget);
-
+    m_weightGroup->layout()->addWidget(m_weightUnit);
     auto* countryGroup = captionedGroup("countryGroup", "Страна назначения", m_country);
-    auto* numberGroup = captionedGroup("numberGroup", "Номер ПО", m_number);
-    numberGroup->setEnabled(false);
-    auto* categoryGroup = captionedGroup("categoryGroup", "Категория ПО", m_category);
-    auto* noticeGroup = captionedGroup("noticeGroup", "Уведомление", m_notice);
-    m_weightGroup = captionedGroup("weightGroup", "Вес ПО", m_weight, m_weightUnit);
-    m_cashOnDeliveryGroup =
-        captionedGroup("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
-    m_declaredValueGroup =
-        captionedGroup("declaredValueGroup", list_messages::kDeclaredValueCaption, m_declaredValue);
-    m_marksGroup = captionedGroup("specialMarksGroup", "Особые отметки", m_marks);
-    auto* postageGroup = captionedGroup("postageGroup", "Стоимость ПО", m_postage);
-
-    auto* item = new QGridLayout;
-    QWidget* left[] = {countryGroup, numberGroup, categoryGroup, noticeGroup};
-    QWidget* right[] = {m_weightGroup, m_cashOnDeliveryGroup, m_declaredValueGroup, m_marksGroup};
-    for (int row = 0; row < 4; ++row) {
-        item->addWidget(left[row], row, 0);
-        item->addWidget(right[row], row, 1);
-    }
-    item->addWidget(postageGroup, 4, 1);
-
-    m_compute = new QPushButton("Нажать !!!");
-    m_compute->setObjectName("compute");
-    auto* compute = new QHBoxLayout;
-    compute->addWidget(m_fragile);
-    compute->addStretch();
-    compute->addWidget(redLabel("Произвести рассчет стоимости ПО"));
-    compute->addWidget(m_compute);
+    QGridLayout* item = twoColumns(
+        {countryGroup, m_numberGroup, m_categoryGroup, m_noticeGroup},
+        {m_weightGroup, m_cashOnDeliveryGroup, m_declaredValueGroup, m_marksGroup, m_postageGroup});
+    QHBoxLayout* compute = computeRow();
+    compute->insertWidget(2, redLabel("Произвести рассчет стоимости ПО"));
     item->addLayout(compute, 4, 0);
 
-    m_ok = new QPushButton("Ok");
-    m_ok->setObjectName("ok");
-    m_next = new QPushButton("Следующее");
-    m_next->setObjectName("next");
-    m_next->setEnabled(false);
-    m_cancel = new QPushButton("Cancel");
-    m_cancel->setObjectName("cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {m_ok, m_next, m_cancel})
-        buttons->addWidget(button);
+    stack(addressee, address, item, {buttonRow()});
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(addressee);
-    layout->addWidget(address);
-    layout->addLayout(item);
-    layout->addLayout(buttons);
-
-    QWidget* order[] = {m_account,  m_surname, m_firstName, m_patronymic,     m_vip,           m_phone,
-                        m_category, m_notice,  m_weight,    m_cashOnDelivery, m_declaredValue, m_marks,
-                        m_fragile,  m_compute, m_ok,        m_next,           m_cancel};
-    for (size_t k = 1; k < std::size(order); ++k)
-        setTabOrder(order[k - 1], order[k]);
+    chainTabOrder({m_account, m_surname, m_firstName, m_patronymic, m_vip, m_phone, m_category, m_notice,
+                   m_weight, m_cashOnDelivery, m_declaredValue, m_marks, m_fragile, m_compute, m_ok, m_next,
+                   m_cancel});
 
     // Installed after the field set-up, so that the patronymic sees Enter before it moves the focus on.
     for (QLineEdit* field : {m_account, m_surname, m_firstName, m_patronymic})
         field->installEventFilter(this);
-    connect(m_vip, &QCheckBox::toggled, this,
-            [this](bool on) { m_record.Vruch = on ? codes::kOn : codes::kOff; });
-    connect(m_fragile, &QCheckBox::toggled, this,
-            [this](bool on) { m_record.Strana = on ? codes::kOn : codes::kOff; });
-    connect(m_category, &QComboBox::activated, this, &TForm7::categoryChosen);
-    connect(m_notice, &QComboBox::activated, this, &TForm7::noticeChosen);
-    onExit(m_notice, ExitTiming::AtOnce, [this] { noticeChosen(); });
-    connect(m_marks, &QComboBox::activated, this, [this] { m_record.Pravit = chosenKey(m_marks); });
-    connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm7::cashOnDeliveryChanged);
-    onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
-    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {
-        {m_weight, ItemNumberField::Weight},
-        {m_cashOnDelivery, ItemNumberField::CashOnDelivery},
-        {m_declaredValue, ItemNumberField::DeclaredValue}};
-    for (const auto& [field, what] : numbers)
-        onExit(field, ExitTiming::Settled, [this, field, what] {
-            std::optional<double> value;
-            if (readNumber(field, what, value) && field == m_declaredValue)
-                checkValueCoversCashOnDelivery();
-        });
     // A price never outlives its inputs: any change of them takes the price shown away.
-    for (QLineEdit* field : {m_weight, m_cashOnDelivery, m_declaredValue})
-        connect(field, &QLineEdit::textChanged, this, &TForm7::inputsChanged);
-    for (QComboBox* box : {m_category, m_notice, m_marks})
-        connect(box, &QComboBox::currentIndexChanged, this, &TForm7::inputsChanged);
-    for (QCheckBox* box : {m_fragile, m_vip})
-        connect(box, &QCheckBox::toggled, this, &TForm7::inputsChanged);
-    // The phone is judged once the focus has settled, and only on the item the operator left it on: a click
-    // on "Следующее" puts the next item, with its empty phone, on the window before that.
-    onExit(m_phone, ExitTiming::AtOnce, [this] { m_phoneLeftFor = m_itemSerial; });
-    onExit(m_phone, ExitTiming::Settled, [this] {
-        if (m_phoneLeftFor == m_itemSerial)
-            phoneLeft();
-    });
-    connect(m_compute, &QPushButton::clicked, this, &TForm7::compute);
-    connect(m_ok, &QPushButton::clicked, this, &TForm7::confirm);
-    connect(m_next, &QPushButton::clicked, this, &TForm7::saveAndNext);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    watchPriceInputs(PriceWatch::EveryChange);
 }
 
 // ---- opening
 
-void TForm7::prepare(const ItemRecord& record, const ListHeader& list, const QString& caption) {
-    setWindowTitle(caption);
-    m_list = list;
-    m_storedAny = false;
-    m_next->setEnabled(record.isNew());
-    guarded(m_messenger, this, [&] { loadChoices(); });
-    loadItem(record);
-}
-
-void TForm7::loadChoices() {
-    fillCodes(m_category, categories(m_storage));
-    fillCodes(m_notice, notices(m_storage));
-    fillCodes(m_marks, specialMarks(m_storage));
-}
-
-void TForm7::loadItem(const ItemRecord& record) {
-    m_record = record;
-    ++m_itemSerial;
+void TForm7::showItem(const ItemRecord& record) {
     // A new addressee is looked up afresh.
     m_client.reset();
     m_lastLookup.clear();
@@ -263,18 +111,11 @@ void TForm7::loadItem(const ItemRecord& record) {
     setNamesEnabled(true);
     m_vip->setEnabled(true);
     showAddress();
-    m_number->setText(record.Nom ? QString::number(*record.Nom) : QString());
-    selectCode(m_category, record.Otpr);
-    m_weight->setText(storedNumberText(record.Mas));
-    m_declaredValue->setText(storedNumberText(record.Cena));
-    m_cashOnDelivery->setText(storedNumberText(record.Np));
-    selectCode(m_marks, record.Pravit);
-    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && record.Uved == codes::kRegisteredNotice);
+    showItemFields(record);
     m_fragile->setChecked(record.Strana == codes::kOn);
     // A stored item's price is that of its stored inputs; a new item has none yet. (Showing the inputs above
     // took the price away.)
-    m_record.Summa = record.Summa;
-    m_postage->setText(record.Summa ? fixedNumberText(*record.Summa) : QString());
+    showPrice(record.Summa);
     if (record.Summa)
         m_priceStamp.stamp(priceInputs());
     else
@@ -293,12 +134,6 @@ void TForm7::showAddress() {
 void TForm7::setNamesEnabled(bool enabled) {
     for (QLineEdit* name : {m_surname, m_firstName, m_patronymic})
         name->setEnabled(enabled);
-}
-
-void TForm7::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
 }
 
 void TForm7::FormActivate() {
@@ -384,18 +219,6 @@ void TForm7::lookUp(QLineEdit* field, const QKeyEvent* key) {
 
 std::optional<ClientRecord> TForm7::client(const std::optional<NameCompletion>& hit) {
     return hit ? m_clients.load(hit->ID_kl) : std::nullopt;
-}
-
-void TForm7::selectTail(QLineEdit* field) {
-    const int length = int(field->text().size());
-    const int typed = std::min(m_typedLength, length);
-    field->setSelection(typed, length - typed);
-}
-
-void TForm7::showCompletion(QLineEdit* field, const QString& text) {
-    field->setText(text);
-    selectTail(field);
-    field->setFocus();
 }
 
 void TForm7::accountLookup() {
@@ -574,31 +397,15 @@ void TForm7::addMissingAddressee() {
 
 // ---- the item
 
-void TForm7::categoryChosen() {
-    m_session.pricing.category = chosenKey(m_category);
-    m_record.Otpr = chosenKey(m_category);
-}
-
 void TForm7::noticeChosen() {
     if (m_notice->currentIndex() >= 0)
         m_record.Uved = chosenKey(m_notice);
-    const bool registered = chosenKey(m_notice) == codes::kRegisteredNotice;
-    m_marksGroup->setEnabled(registered);
-    if (registered)
-        return;
-    QSignalBlocker blocker(m_marks);
-    m_marks->setCurrentIndex(m_marks->count() > 0 ? 0 : -1);
-    if (m_marks->count() > 0)
-        m_record.Pravit = chosenKey(m_marks);
-    else
-        m_record.Pravit.reset();
+    marksFollowNotice(chosenKey(m_notice) == codes::kRegisteredNotice);
 }
 
-void TForm7::cashOnDeliveryChanged() {
-    const QString value =
-        declaredValueText(m_declaredValue->text(), m_cashOnDelivery->text(), m_list.Npnoc == codes::kOn);
-    if (m_declaredValue->text() != value)
-        m_declaredValue->setText(value);
+void TForm7::numberAccepted(QLineEdit* field) {
+    if (field == m_declaredValue)
+        checkValueCoversCashOnDelivery();
 }
 
 bool TForm7::checkValueCoversCashOnDelivery() {
@@ -618,63 +425,25 @@ bool TForm7::checkValueCoversCashOnDelivery() {
     }
 }
 
-void TForm7::phoneLeft() {
-    if (m_phone->isEnabled())
-        checkPhone();
-}
-
-bool TForm7::checkPhone() {
-    // No phone at all is allowed; a partly typed one is not.
-    if (!m_phone->text().trimmed().isEmpty() && !isFullPhone(m_phone->text())) {
-        refuse(reference_messages::kPhoneRefusal, m_phone);
-        return false;
-    }
-    m_record.TEL_POL = m_phone->text().trimmed();
-    return true;
-}
-
-bool TForm7::readNumber(QLineEdit* field, ItemNumberField what, std::optional<double>& value) {
-    try {
-        value = enteredNumber(field->text(), what, m_limits);
-        return true;
-    } catch (const UserError& e) {
-        refuse(e.message(), field);
-        return false;
-    }
-}
-
-void TForm7::refuse(const QString& text, QWidget* focus) {
-    m_messenger.information(this, text);
-    focus->setFocus();
-}
-
 PostalItem TForm7::currentItem() const {
-    return {.Mas = SafeStrToFloat(m_weight->text().trimmed()),
-            .Cena = SafeStrToFloat(m_declaredValue->text().trimmed()),
-            .Strana = m_fragile->isChecked() ? 1 : 0,
-            .Uved = chosenKey(m_notice),
-            .Otpr = chosenKey(m_category),
-            .N_tpo = m_record.N_tpo.value_or(0),
-            .Vruch = m_vip->isChecked() ? 1 : 0};
+    return shownItem(m_record.N_tpo.value_or(0));
 }
 
 PriceInputs TForm7::priceInputs() const {
-    const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
     const QString cashOnDelivery = m_cashOnDelivery->text().trimmed();
     return {.item = currentItem(),
             .cashOnDelivery = cashOnDelivery.isEmpty()
                                   ? std::nullopt
                                   : std::optional<double>(SafeStrToFloat(cashOnDelivery)),
-            .Pravit = marked ? chosenKey(m_marks) : 0,
+            .Pravit = chosenMark(),
             .senderKind = m_session.senderKind};
 }
 
-void TForm7::inputsChanged() {
+void TForm7::priceInputChanged() {
     if (m_priceStamp.holds(priceInputs()))
         return;
     m_priceStamp.clear();
-    m_record.Summa.reset();
-    m_postage->clear();
+    dropPrice();
 }
 
 QStringList TForm7::entries() const {
@@ -737,10 +506,8 @@ bool TForm7::price() {
         // notice under the VIP special contract), as the list recalculation prices the item too.
         const NoticeCharges notice = m_tables.notice(m_session.pricing.noticeKind);
         const PricingResult result = JobRating(m_session, {Pricing::Current, m_tables, inputs.item, notice});
-        if (result.Summa) {
-            m_record.Summa = *result.Summa;
-            m_postage->setText(fixedNumberText(*result.Summa));
-        }
+        if (result.Summa)
+            showPrice(result.Summa);
         if (!result.message.isEmpty())
             m_messenger.information(this, result.message);
     } catch (const UserError& e) {
@@ -754,57 +521,28 @@ bool TForm7::price() {
     return true;
 }
 
-bool TForm7::save() {
-    if (m_surname->text().trimmed().isEmpty()) {
-        refuse(list_messages::kSurnameMissing, m_surname);
-        return false;
-    }
-    std::optional<double> weight, cashOnDelivery, declaredValue;
-    if (!readNumber(m_weight, ItemNumberField::Weight, weight) ||
-        !readNumber(m_cashOnDelivery, ItemNumberField::CashOnDelivery, cashOnDelivery) ||
-        !readNumber(m_declaredValue, ItemNumberField::DeclaredValue, declaredValue) ||
-        !checkValueCoversCashOnDelivery())
-        return false;
-    // The phone shown is the item's: a phone the operator never left is judged now.
-    if (m_phone->isEnabled() && !checkPhone())
-        return false;
+std::optional<ItemRecord> TForm7::store(const ItemNumbers& numbers) {
     // The item is stored with the price of its own inputs: priced now unless the price shown is theirs.
     if (m_list.Pr != codes::kFixedPriceKind && !m_priceStamp.holds(priceInputs()) && !price())
-        return false;
+        return std::nullopt;
     ItemRecord item = m_record;
     // The names shown are the addressee's, found in the client base or typed.
     item.F_to = m_surname->text().trimmed();
     item.I_to = m_firstName->text().trimmed();
     item.O_to = m_patronymic->text().trimmed();
-    item.Mas = weight;
-    item.Np = cashOnDelivery;
-    item.Cena = declaredValue.value_or(0);
-    const ClientBaseEntry entry{
-        .Pravit = priceInputs().Pravit, .vip = m_vip->isChecked(), .client = m_client};
+    takeNumbers(item, numbers);
+    const ClientBaseEntry entry{.Pravit = chosenMark(), .vip = m_vip->isChecked(), .client = m_client};
     QString warning;
     if (!guarded(m_messenger, this, [&] { NextSpo(m_storage, m_session, m_list, item, entry, &warning); }))
-        return false;
+        return std::nullopt;
     if (!warning.isEmpty())
         m_messenger.information(this, warning);
-    m_record = item;
-    m_storedAny = true;
-    return true;
+    return item;
 }
 
-void TForm7::confirm() {
-    if (save())
-        accept();
-}
-
-void TForm7::saveAndNext() {
-    if (!save())
-        return;
-    if (!guarded(m_messenger, this, [&] {
-            ItemRecord next = newItemRecord(m_storage, m_session, m_list);
-            next.Otpr = codes::kSimpleCategory;
-            next.Uved = codes::kNoNotice;
-            loadItem(next);
-        }))
-        return;
+void TForm7::startNext(ItemRecord next) {
+    next.Otpr = codes::kSimpleCategory;
+    next.Uved = codes::kNoNotice;
+    loadItem(next);
     (m_account->isEnabled() ? m_account : m_surname)->setFocus();
 }

@@ -3,13 +3,11 @@
 #include "core/codes.h"
 #include "core/common.h"
 #include "core/errors.h"
-#include "core/number_text.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "lists/item_save.h"
 #include "lists/list_messages.h"
 #include "reference/clients.h"
-#include "reference/reference_messages.h"
 #include "tariffs/postage.h"
 #include "widgets/entry_controls.h"
 #include "widgets/entry_fields.h"
@@ -23,12 +21,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
-
-// Long enough for any weight or amount.
-constexpr int kNumberLength = 15;
 
 int itemWidth(const char* field) {
     return schema::width(schema::Alias::Dept, "Spo", field);
@@ -43,43 +37,17 @@ std::optional<QString> typedText(const QLineEdit* field) {
 } // namespace
 
 TForm8::TForm8(Storage& storage, Session& session, Messenger& messenger, QWidget* parent)
-    : QDialog(parent), m_storage(storage), m_session(session), m_messenger(messenger), m_lookup(storage) {
-    setObjectName("TForm8");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    : ItemWindow(storage, session, messenger, "TForm8", parent) {
     buildControls();
 }
 
 void TForm8::buildControls() {
-    m_surname = namedLineEdit("surname");
-    m_firstName = namedLineEdit("firstName");
-    m_patronymic = namedLineEdit("patronymic");
     const std::pair<QLineEdit*, const char*> names[] = {
         {m_surname, "F_to"}, {m_firstName, "I_to"}, {m_patronymic, "O_to"}};
     for (auto [edit, field] : names)
         setUpField(edit, itemWidth(field), KeyFilter::Name, true);
-    m_vip = new QCheckBox("VIP");
-    m_vip->setObjectName("vip");
-    m_phone = namedLineEdit("phone");
-    setUpField(m_phone, kPhoneLength, KeyFilter::Digit, false);
-
-    auto* addressee = new QGroupBox("Адресат");
-    addressee->setObjectName("addresseeGroup");
-    auto* addresseeLayout = new QGridLayout(addressee);
-    const std::pair<const char*, QLineEdit*> captions[] = {
-        {"Фамилия", m_surname}, {"Имя", m_firstName}, {"Отчество", m_patronymic}};
-    int column = 0;
-    for (auto [caption, edit] : captions) {
-        addresseeLayout->addWidget(new QLabel(caption), 0, column);
-        addresseeLayout->addWidget(edit, 1, column++);
-    }
-    auto* phone = new QHBoxLayout;
-    phone->addWidget(m_vip);
-    phone->addStretch();
-    phone->addWidget(new QLabel("Телефон"));
-    phone->addWidget(redLabel("+"));
-    phone->addWidget(m_phone);
-    addresseeLayout->addLayout(phone, 2, 0, 1, 3);
+    QGroupBox* addressee =
+        addresseeGroup({{"Фамилия", m_surname, 0}, {"Имя", m_firstName, 0}, {"Отчество", m_patronymic, 0}});
 
     m_postcode = namedLineEdit("postcode");
     setUpField(m_postcode, itemWidth("Ind"), KeyFilter::Digit, false);
@@ -115,92 +83,31 @@ void TForm8::buildControls() {
     m_country = new LookupEdit("LEdit1");
     setUpField(m_country, itemWidth("To_str"), KeyFilter::Name, false);
     m_country->setEnabled(false);
-    m_notice = new QComboBox;
-    m_notice->setObjectName("notice");
-    m_category = new QComboBox;
-    m_category->setObjectName("category");
-    m_weight = namedLineEdit("weight");
-    m_declaredValue = namedLineEdit("declaredValue");
-    m_cashOnDelivery = namedLineEdit("cashOnDelivery");
-    for (QLineEdit* number : {m_weight, m_declaredValue, m_cashOnDelivery})
-        setUpField(number, kNumberLength, KeyFilter::Decimal, false);
-    m_marks = new QComboBox;
-    m_marks->setObjectName("specialMarks");
-    m_number = namedLineEdit("itemNumber");
     m_date = new QDateEdit;
     m_date->setObjectName("itemDate");
     m_date->setDisplayFormat("dd.MM.yyyy");
-    m_postage = namedLineEdit("postage");
-    m_postage->setReadOnly(true);
-    m_fragile = new QCheckBox("\"Осторожно!\"");
-    m_fragile->setObjectName("fragile");
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{m_vip, m_notice, m_category, m_marks, m_date, m_fragile})
-        enterMovesFocus(widget);
-
-    auto* countryGroup = captionedGroup("countryGroup", "Страна назначения", m_country);
-    auto* noticeGroup = captionedGroup("noticeGroup", "Уведомление", m_notice);
-    auto* categoryGroup = captionedGroup("categoryGroup", "Категория ПО", m_category);
-    m_weightGroup = captionedGroup("weightGroup", list_messages::kWeightCaption, m_weight);
-    m_declaredValueGroup =
-        captionedGroup("declaredValueGroup", list_messages::kDeclaredValueCaption, m_declaredValue);
-    m_cashOnDeliveryGroup =
-        captionedGroup("cashOnDeliveryGroup", list_messages::kCashOnDeliveryCaption, m_cashOnDelivery);
-    m_marksGroup = captionedGroup("specialMarksGroup", "Особые отметки", m_marks);
+    enterMovesFocus(m_date);
+    // The marks wait for a registered notice; the price is computed, never typed.
     m_marksGroup->setEnabled(false);
-    auto* numberGroup = captionedGroup("numberGroup", "Номер ПО", m_number);
-    numberGroup->setEnabled(false);
+    m_postageGroup->setEnabled(false);
+    auto* countryGroup = captionedGroup("countryGroup", "Страна назначения", m_country);
     auto* dateGroup = captionedGroup("dateGroup", "Дата ПО", m_date);
-    auto* postageGroup = captionedGroup("postageGroup", "Стоимость ПО", m_postage);
-    postageGroup->setEnabled(false);
-
-    auto* item = new QGridLayout;
-    QWidget* left[] = {countryGroup, noticeGroup, categoryGroup, numberGroup, dateGroup};
-    QWidget* right[] = {m_weightGroup, m_declaredValueGroup, m_cashOnDeliveryGroup, m_marksGroup,
-                        postageGroup};
-    for (int row = 0; row < 5; ++row) {
-        item->addWidget(left[row], row, 0);
-        item->addWidget(right[row], row, 1);
-    }
-
-    m_compute = new QPushButton("Нажать !!!");
-    m_compute->setObjectName("compute");
-    auto* compute = new QHBoxLayout;
-    compute->addWidget(m_fragile);
-    compute->addStretch();
-    compute->addWidget(m_compute);
+    QGridLayout* item = twoColumns(
+        {countryGroup, m_noticeGroup, m_categoryGroup, m_numberGroup, dateGroup},
+        {m_weightGroup, m_declaredValueGroup, m_cashOnDeliveryGroup, m_marksGroup, m_postageGroup});
 
     QLabel* tariffCheck = redLabel(list_messages::kOnlyForTariffCheck);
     tariffCheck->setObjectName("tariffCheckNotice");
+    QHBoxLayout* buttons = buttonRow();
+    buttons->insertWidget(0, tariffCheck);
 
-    m_ok = new QPushButton("Ok");
-    m_ok->setObjectName("ok");
-    m_next = new QPushButton("Следующее");
-    m_next->setObjectName("next");
-    m_next->setEnabled(false);
-    m_cancel = new QPushButton("Cancel");
-    m_cancel->setObjectName("cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(tariffCheck);
-    buttons->addStretch();
-    for (QPushButton* button : {m_ok, m_next, m_cancel})
-        buttons->addWidget(button);
+    stack(addressee, address, item, {computeRow(), buttons});
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(addressee);
-    layout->addWidget(address);
-    layout->addLayout(item);
-    layout->addLayout(compute);
-    layout->addLayout(buttons);
-
-    QWidget* order[] = {
-        m_surname, m_firstName, m_patronymic, m_vip,    m_phone,         m_postcode,       m_postOffice,
-        m_region,  m_district,  m_settlement, m_street, m_building,      m_house,          m_flat,
-        m_country, m_notice,    m_category,   m_weight, m_declaredValue, m_cashOnDelivery, m_marks,
-        m_date,    m_fragile,   m_compute,    m_ok,     m_next,          m_cancel};
-    for (size_t k = 1; k < std::size(order); ++k)
-        setTabOrder(order[k - 1], order[k]);
+    chainTabOrder(
+        {m_surname, m_firstName, m_patronymic, m_vip,    m_phone,         m_postcode,       m_postOffice,
+         m_region,  m_district,  m_settlement, m_street, m_building,      m_house,          m_flat,
+         m_country, m_notice,    m_category,   m_weight, m_declaredValue, m_cashOnDelivery, m_marks,
+         m_date,    m_fragile,   m_compute,    m_ok,     m_next,          m_cancel});
 
     for (LookupEdit* field : {m_country, m_settlement})
         field->installEventFilter(this);
@@ -209,60 +116,17 @@ void TForm8::buildControls() {
     // The postcode fills the address before a click on a button saves the item.
     onExit(m_postcode, ExitTiming::AtOnce, [this] { postcodeLeft(); });
 
-    connect(m_vip, &QCheckBox::toggled, this,
-            [this](bool on) { m_record.Vruch = on ? codes::kOn : codes::kOff; });
-    connect(m_fragile, &QCheckBox::toggled, this,
-            [this](bool on) { m_record.Strana = on ? codes::kOn : codes::kOff; });
-    connect(m_category, &QComboBox::activated, this, &TForm8::categoryChosen);
-    connect(m_notice, &QComboBox::activated, this, &TForm8::noticeChosen);
-    onExit(m_notice, ExitTiming::AtOnce, [this] { noticeChosen(); });
-    connect(m_marks, &QComboBox::activated, this, [this] { m_record.Pravit = chosenKey(m_marks); });
-    connect(m_cashOnDelivery, &QLineEdit::textChanged, this, &TForm8::cashOnDeliveryChanged);
-    onExit(m_cashOnDelivery, ExitTiming::AtOnce, [this] { cashOnDeliveryChanged(); });
-
     // A price holds only for the inputs it was computed from: the operator changing one takes it away.
-    for (QLineEdit* number : {m_weight, m_declaredValue, m_cashOnDelivery})
-        connect(number, &QLineEdit::textEdited, this, &TForm8::priceOutdated);
-    for (QComboBox* box : {m_notice, m_category, m_marks})
-        connect(box, &QComboBox::activated, this, &TForm8::priceOutdated);
-    for (QCheckBox* box : {m_fragile, m_vip})
-        connect(box, &QCheckBox::clicked, this, &TForm8::priceOutdated);
-    connect(m_country, &QLineEdit::textEdited, this, &TForm8::priceOutdated);
-    connect(m_country, &LookupEdit::chosen, this, &TForm8::priceOutdated);
-
-    const std::pair<QLineEdit*, ItemNumberField> numbers[] = {
-        {m_weight, ItemNumberField::Weight},
-        {m_declaredValue, ItemNumberField::DeclaredValue},
-        {m_cashOnDelivery, ItemNumberField::CashOnDelivery}};
-    for (const auto& [field, what] : numbers)
-        onExit(field, ExitTiming::Settled, [this, field, what] {
-            std::optional<double> value;
-            readNumber(field, what, value);
-        });
-    // The phone is judged once the focus has settled, and only on the item the operator left it on: a click
-    // on "Следующее" puts the next item, with its empty phone, on the window before that.
-    onExit(m_phone, ExitTiming::AtOnce, [this] { m_phoneLeftFor = m_itemSerial; });
-    onExit(m_phone, ExitTiming::Settled, [this] {
-        if (m_phoneLeftFor == m_itemSerial)
-            phoneLeft();
-    });
-    connect(m_compute, &QPushButton::clicked, this, &TForm8::compute);
-    connect(m_ok, &QPushButton::clicked, this, &TForm8::confirm);
-    connect(m_next, &QPushButton::clicked, this, &TForm8::saveAndNext);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    watchPriceInputs(PriceWatch::OperatorEdits);
+    connect(m_country, &QLineEdit::textEdited, this, &TForm8::priceInputChanged);
+    connect(m_country, &LookupEdit::chosen, this, &TForm8::priceInputChanged);
 }
 
 // ---- opening
 
 void TForm8::prepare(const ItemRecord& record, const ListHeader& list, const QString& caption) {
-    setWindowTitle(caption);
-    m_list = list;
-    m_storedAny = false;
-    const bool adding = record.isNew();
-    m_next->setEnabled(adding);
-    guarded(m_messenger, this, [&] { loadChoices(); });
-    loadItem(record);
-    if (adding) {
+    ItemWindow::prepare(record, list, caption);
+    if (record.isNew()) {
         m_country->clear();
         return;
     }
@@ -304,15 +168,7 @@ bool TForm8::CountryV() {
     return false;
 }
 
-void TForm8::loadChoices() {
-    fillCodes(m_category, categories(m_storage));
-    fillCodes(m_notice, notices(m_storage));
-    fillCodes(m_marks, specialMarks(m_storage));
-}
-
-void TForm8::loadItem(const ItemRecord& record) {
-    m_record = record;
-    ++m_itemSerial;
+void TForm8::showItem(const ItemRecord& record) {
     const std::pair<QLineEdit*, ItemRecord::Text> texts[] = {
         {m_surname, &ItemRecord::F_to},    {m_firstName, &ItemRecord::I_to},
         {m_patronymic, &ItemRecord::O_to}, {m_phone, &ItemRecord::TEL_POL},
@@ -327,23 +183,11 @@ void TForm8::loadItem(const ItemRecord& record) {
         m_vip->setChecked(record.Vruch == codes::kOn);
         m_fragile->setChecked(record.Strana == codes::kOn);
     }
-    m_number->setText(record.Nom ? QString::number(*record.Nom) : QString());
     const QDate date = record.Data ? QDate::fromString(*record.Data, Qt::ISODate) : QDate();
     m_date->setDate(date.isValid() ? date : QDate::currentDate());
     selectCode(m_notice, record.Uved);
-    selectCode(m_category, record.Otpr);
-    selectCode(m_marks, record.Pravit);
-    m_marksGroup->setEnabled(m_list.N_po == codes::kDomestic && record.Uved == codes::kRegisteredNotice);
-    m_weight->setText(storedNumberText(record.Mas));
-    m_declaredValue->setText(storedNumberText(record.Cena));
-    m_cashOnDelivery->setText(storedNumberText(record.Np));
-    m_postage->setText(record.Summa ? fixedNumberText(*record.Summa) : QString());
-}
-
-void TForm8::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
+    showItemFields(record);
+    showPrice(record.Summa);
 }
 
 void TForm8::FormActivate() {
@@ -486,20 +330,7 @@ void TForm8::complete(LookupEdit* field, const QKeyEvent* key) {
     });
 }
 
-void TForm8::showCompletion(QLineEdit* field, const QString& text) {
-    field->setText(text);
-    const int length = int(text.size());
-    const int typed = std::min(m_typedLength, length);
-    field->setSelection(typed, length - typed);
-    field->setFocus();
-}
-
 // ---- the item
-
-void TForm8::categoryChosen() {
-    m_session.pricing.category = chosenKey(m_category);
-    m_record.Otpr = chosenKey(m_category);
-}
 
 void TForm8::noticeChosen() {
     if (m_notice->currentIndex() < 0)
@@ -509,65 +340,12 @@ void TForm8::noticeChosen() {
     const bool free = m_session.vipContract && notice == codes::kVipNotice && m_vip->isChecked();
     m_session.pricing.noticeKind = free ? codes::kNoNotice : notice;
     m_record.Uved = notice;
-    const bool registered = m_session.pricing.noticeKind == codes::kRegisteredNotice;
-    m_marksGroup->setEnabled(registered);
-    if (registered)
-        return;
-    QSignalBlocker blocker(m_marks);
-    m_marks->setCurrentIndex(m_marks->count() > 0 ? 0 : -1);
-    if (m_marks->count() > 0)
-        m_record.Pravit = chosenKey(m_marks);
-    else
-        m_record.Pravit.reset();
+    marksFollowNotice(m_session.pricing.noticeKind == codes::kRegisteredNotice);
 }
 
-void TForm8::cashOnDeliveryChanged() {
-    // The declared value is never below the cash-on-delivery amount; a list of cash on delivery without
-    // declared value declares none.
-    if (m_list.Npnoc == codes::kOn) {
-        if (m_declaredValue->text() != "0")
-            m_declaredValue->setText("0");
-        return;
-    }
-    const QString amount = m_cashOnDelivery->text().trimmed();
-    if (!amount.isEmpty() && SafeStrToFloat(m_declaredValue->text().trimmed()) < SafeStrToFloat(amount))
-        m_declaredValue->setText(amount);
-}
-
-void TForm8::priceOutdated() {
-    m_record.Summa.reset();
-    m_postage->clear();
-}
-
-void TForm8::phoneLeft() {
-    if (m_phone->isEnabled())
-        checkPhone();
-}
-
-bool TForm8::checkPhone() {
-    if (!isFullPhone(m_phone->text())) {
-        refuse(reference_messages::kPhoneRefusal, m_phone);
-        return false;
-    }
-    return true;
-}
-
-bool TForm8::readNumber(QLineEdit* field, ItemNumberField what, std::optional<double>& value) {
-    try {
-        // The weight's bound is the public tariff's of the list's kind, the one this window prices by.
-        const ItemNumberLimits limits{
-            weightLimit(loadPricingTables(m_storage, m_list.Pr, m_list.N_po, false))};
-        value = enteredNumber(field->text(), what, limits);
-        return true;
-    } catch (const UserError& e) {
-        refuse(e.message(), field);
-        return false;
-    }
-}
-
-void TForm8::refuse(const QString& text, QWidget* focus) {
-    m_messenger.information(this, text);
-    focus->setFocus();
+ItemNumberLimits TForm8::numberLimits() const {
+    // The weight's bound is the public tariff's of the list's kind, the one this window prices by.
+    return {weightLimit(loadPricingTables(m_storage, m_list.Pr, m_list.N_po, false))};
 }
 
 PostalItem TForm8::currentItem() const {
@@ -576,13 +354,7 @@ PostalItem TForm8::currentItem() const {
     if (m_countryRule == CountryRule::ChooseAbroad)
         if (const std::optional<CountryRow> country = chosenCountry())
             group = country->Group;
-    return {.Mas = SafeStrToFloat(m_weight->text().trimmed()),
-            .Cena = SafeStrToFloat(m_declaredValue->text().trimmed()),
-            .Strana = m_fragile->isChecked() ? codes::kOn : codes::kOff,
-            .Uved = chosenKey(m_notice),
-            .Otpr = chosenKey(m_category),
-            .N_tpo = group,
-            .Vruch = m_vip->isChecked() ? codes::kOn : codes::kOff};
+    return shownItem(group);
 }
 
 bool TForm8::price() {
@@ -608,8 +380,7 @@ bool TForm8::price() {
             m_messenger.information(this, result.message);
         if (!result.Summa)
             return false;
-        m_record.Summa = *result.Summa;
-        m_postage->setText(fixedNumberText(*result.Summa));
+        showPrice(result.Summa);
         return true;
     } catch (const UserError& e) {
         VpoNotFiltr();
@@ -619,42 +390,20 @@ bool TForm8::price() {
     }
 }
 
-void TForm8::compute() {
-    price();
-}
-
-bool TForm8::save() {
-    if (m_surname->text().trimmed().isEmpty()) {
-        refuse(list_messages::kSurnameMissing, m_surname);
-        return false;
-    }
-    std::optional<double> weight, cashOnDelivery, declaredValue;
-    if (!readNumber(m_weight, ItemNumberField::Weight, weight) ||
-        !readNumber(m_cashOnDelivery, ItemNumberField::CashOnDelivery, cashOnDelivery) ||
-        !readNumber(m_declaredValue, ItemNumberField::DeclaredValue, declaredValue))
-        return false;
-    try {
-        checkDeclaredValue(declaredValue, cashOnDelivery, m_list.Npnoc == codes::kOn);
-    } catch (const UserError& e) {
-        refuse(e.message(), m_declaredValue);
-        return false;
-    }
-    // The phone shown is the item's: a phone the operator never left is judged now.
-    if (m_phone->isEnabled() && !checkPhone())
-        return false;
+std::optional<ItemRecord> TForm8::store(const ItemNumbers& numbers) {
     // Abroad the item takes the code and group of its country: the country must be one of the direction's.
     std::optional<CountryRow> country;
     if (m_countryRule == CountryRule::ChooseAbroad) {
         if (!guarded(m_messenger, this, [&] { country = chosenCountry(); }))
-            return false;
+            return std::nullopt;
         if (!country) {
             refuse(list_messages::kCountryMissing, m_country);
-            return false;
+            return std::nullopt;
         }
     }
     // A price that an input has outlived is computed afresh; an item without a price is not stored.
     if (!m_record.Summa && !price())
-        return false;
+        return std::nullopt;
 
     ItemRecord item = m_record;
     const std::pair<ItemRecord::Text, QLineEdit*> texts[] = {
@@ -666,12 +415,9 @@ bool TForm8::save() {
         {&ItemRecord::Dom_to, m_house},    {&ItemRecord::Kv_to, m_flat}};
     for (auto [field, edit] : texts)
         item.*field = typedText(edit);
-    item.Mas = weight;
-    item.Np = cashOnDelivery;
-    item.Cena = declaredValue.value_or(0);
+    takeNumbers(item, numbers);
     item.Uved = chosenKey(m_notice);
-    const bool marked = m_marksGroup->isEnabled() && !m_marks->currentText().trimmed().isEmpty();
-    TypedAddressEntry entry{.Pravit = marked ? chosenKey(m_marks) : 0,
+    TypedAddressEntry entry{.Pravit = chosenMark(),
                             .vip = m_vip->isChecked(),
                             .settlement = m_settlement->text().trimmed(),
                             .country = m_country->text(),
@@ -681,37 +427,18 @@ bool TForm8::save() {
             entry.Tip_N = chosenSettlementType();
             NextSpo(m_storage, m_session, m_list, item, entry);
         }))
-        return false;
-    m_record = item;
-    m_storedAny = true;
-    return true;
+        return std::nullopt;
+    return item;
 }
 
-void TForm8::confirm() {
-    if (save())
-        accept();
-}
-
-void TForm8::saveAndNext() {
-    if (m_surname->text().trimmed().isEmpty()) {
-        refuse(list_messages::kSurnameMissing, m_surname);
-        return;
-    }
+void TForm8::startNext(ItemRecord next) {
     // The weight, sender kind, category and notice go on to the next item.
-    const QString weight = m_weight->text().trimmed();
-    const int category = m_category->currentText().isEmpty() ? 0 : chosenKey(m_category);
-    const int notice = chosenKey(m_notice);
-    if (!save())
-        return;
-    if (!guarded(m_messenger, this, [&] {
-            ItemRecord next = newItemRecord(m_storage, m_session, m_list);
-            next.Mkat = m_session.senderKind;
-            next.Otpr = category;
-            next.Uved = notice;
-            next.Mas = enteredNumber(weight, list_messages::kWeightCaption); // read at saving already
-            loadItem(next);
-            LEdit2Clear();
-        }))
-        return;
+    next.Mkat = m_session.senderKind;
+    next.Otpr = m_category->currentText().isEmpty() ? 0 : chosenKey(m_category);
+    next.Uved = chosenKey(m_notice);
+    next.Mas =
+        enteredNumber(m_weight->text().trimmed(), list_messages::kWeightCaption); // read at saving already
+    loadItem(next);
+    LEdit2Clear();
     m_surname->setFocus();
 }

@@ -2,9 +2,9 @@
 #include "core/storage.h"
 #include "lists/item_entry_window.h"
 #include "lists/item_record.h"
+#include "lists/item_window_fixture.h"
 #include "lists/list_commands.h"
 #include "lists/list_messages.h"
-#include "lists/lists_window_helpers.h"
 #include "reference/client_card.h"
 #include "reference/reference_messages.h"
 #include "support/modal.h"
@@ -31,72 +31,23 @@ ListHeader list(int kind, int direction = 1, int oplata = 0, int npnoc = 0) {
             .Npnoc = npnoc};
 }
 
-// The item entry window over a fresh copy of the installation data with the list stored, shown as the list
-// commands show it. arrange runs on the store before the organisation's switches are read.
-struct Fixture {
-    TestData data;
-    Storage storage;
-    Session session;
-    ScriptedMessenger messenger;
-    ListHeader header;
-    std::unique_ptr<TForm7> window;
-
+// The item entry window, shown as the list commands show it.
+struct Fixture : ItemWindowFixture<TForm7> {
     explicit Fixture(const ListHeader& listHeader = list(2),
                      const std::function<void(Storage&)>& arrange = {})
-        : header(listHeader) {
-        storage.openAll(data.dataPath());
-        if (arrange)
-            arrange(storage);
-        loadOrganisationSettings(storage, session);
-        createList(storage, header);
-        window = std::make_unique<TForm7>(storage, session, messenger);
-    }
+        : ItemWindowFixture(listHeader, arrange) {}
     void openNew() {
-        Tdog(session, header.Dog);
-        window->prepare(newItemRecord(storage, session, header), header, list_messages::kNewItemCaption);
+        prepareNew();
         show();
     }
     void openStored(qint64 id) {
-        window->prepare(loadItemRecord(storage, id), header, list_messages::kEditItemCaption);
+        prepareStored(id);
         show();
-    }
-    void show() {
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            throw std::runtime_error("the window did not become active");
-    }
-    template <typename T = QLineEdit> T* control(const char* name) {
-        T* c = window->findChild<T*>(name);
-        if (!c)
-            throw std::runtime_error(std::string("no control ") + name);
-        return c;
-    }
-    // Clicks into a field and types, as the operator does.
-    void type(const char* field, const QString& text) {
-        control(field)->setFocus();
-        typeText(control(field), text);
-    }
-    void key(const char* field, Qt::Key key) { QTest::keyClick(control(field), key); }
-    // Leaves a field with Tab and lets the focus settle.
-    void leave(const char* field) {
-        key(field, Qt::Key_Tab);
-        QTest::qWait(5);
     }
     // Gives an item without a weight one, where its kind takes one: an item is stored priced.
     void weigh() {
         if (control("weight")->isEnabled() && control("weight")->text().isEmpty())
             type("weight", "45");
-    }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-    bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
-    // The control that has the focus in the window.
-    QString focused() { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); }
-
-    int items() { return storage.scalar("SELECT COUNT(*) FROM Dept.Spo").toInt(); }
-    QVariantMap item(int nom) {
-        const qint64 id = storage.scalar("SELECT I_nom FROM Dept.Spo WHERE Nom = ?", {nom}).toLongLong();
-        return loadItemRecord(storage, id).values();
     }
     double amount() { return storage.scalar("SELECT Amount FROM Dept.List WHERE List = 1").toDouble(); }
     double sumOfItems() {

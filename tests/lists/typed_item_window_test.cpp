@@ -2,10 +2,10 @@
 #include "core/session.h"
 #include "core/storage.h"
 #include "lists/item_record.h"
+#include "lists/item_window_fixture.h"
 #include "lists/list_commands.h"
 #include "lists/list_header_dialog.h"
 #include "lists/list_messages.h"
-#include "lists/lists_window_helpers.h"
 #include "lists/typed_item_entry.h"
 #include "lists/typed_item_window.h"
 #include "reference/reference_messages.h"
@@ -27,70 +27,28 @@ ListHeader list(int kind, int direction = codes::kDomestic, int npnoc = 0) {
     return {.List = 1, .Date = QDate(2026, 3, 2), .Pr = kind, .N_po = direction, .Npnoc = npnoc};
 }
 
-// The typed-address window over a fresh copy of the installation data with the list stored, opened as the
-// list commands open it.
-struct Fixture {
-    TestData data;
-    Storage storage;
-    Session session;
-    ScriptedMessenger messenger;
-    ListHeader header;
+// The typed-address window, opened as the list commands open it.
+struct Fixture : ItemWindowFixture<TForm8> {
     int idleSteps = 0;
     int clockShown = 0;
     IdleHandler idle{[this] { ++idleSteps; }, [this] { ++clockShown; }};
-    std::unique_ptr<TForm8> window;
 
-    explicit Fixture(const ListHeader& listHeader = list(2)) : header(listHeader) {
-        storage.openAll(data.dataPath());
-        loadOrganisationSettings(storage, session);
-        createList(storage, header);
-        window = std::make_unique<TForm8>(storage, session, messenger);
+    explicit Fixture(const ListHeader& listHeader = list(2)) : ItemWindowFixture(listHeader) {
         window->setIdleHandler(&idle);
     }
+    // The window goes before the idle handler it was given.
+    ~Fixture() { window.reset(); }
     void openNew() {
         session.ListMode = codes::kAdding;
-        Tdog(session, header.Dog);
-        window->prepare(newItemRecord(storage, session, header), header, list_messages::kNewItemCaption);
+        prepareNew();
         QVERIFY(window->CountryV());
         show();
     }
     void openStored(qint64 id) {
         session.ListMode = codes::kEditing;
-        window->prepare(loadItemRecord(storage, id), header, list_messages::kEditItemCaption);
+        prepareStored(id);
         QVERIFY(window->CountryV());
         show();
-    }
-    void show() {
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            throw std::runtime_error("the window did not become active");
-    }
-    template <typename T = QLineEdit> T* control(const char* name) {
-        T* c = window->findChild<T*>(name);
-        if (!c)
-            throw std::runtime_error(std::string("no control ") + name);
-        return c;
-    }
-    void type(const char* field, const QString& text) {
-        control(field)->setFocus();
-        typeText(control(field), text);
-    }
-    QString text(const char* field) { return control(field)->text(); }
-    void key(const char* field, Qt::Key key) { QTest::keyClick(control(field), key); }
-    // Leaves a field with Tab and lets the focus settle.
-    void leave(const char* field) {
-        key(field, Qt::Key_Tab);
-        QTest::qWait(5);
-    }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-    QString focused() { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); }
-    QString selected(const char* field) { return control(field)->selectedText(); }
-
-    int items() { return storage.scalar("SELECT COUNT(*) FROM Dept.Spo").toInt(); }
-    QVariantMap item(int nom) {
-        const qint64 id = storage.scalar("SELECT I_nom FROM Dept.Spo WHERE Nom = ?", {nom}).toLongLong();
-        return loadItemRecord(storage, id).values();
     }
 };
 
