@@ -120,7 +120,7 @@ void TForm7::showItem(const ItemRecord& record) {
         m_priceStamp.stamp(priceInputs());
     else
         m_priceStamp.clear();
-    m_entriesShown = entries();
+    markEntriesShown();
 }
 
 void TForm7::showAddress() {
@@ -154,7 +154,7 @@ void TForm7::FormActivate() {
         m_limits.weight = weightLimit(m_tables);
         InsEd(m_session, m_tables, currentItem());
     });
-    m_entriesShown = entries();
+    markEntriesShown();
 }
 
 void TForm7::VesibleBox() {
@@ -446,26 +446,8 @@ void TForm7::priceInputChanged() {
     dropPrice();
 }
 
-QStringList TForm7::entries() const {
-    QStringList shown;
-    for (const QLineEdit* field : {m_account, m_surname, m_firstName, m_patronymic, m_phone, m_weight,
-                                   m_cashOnDelivery, m_declaredValue, m_postage})
-        shown << field->text();
-    for (const QComboBox* box : {m_category, m_notice, m_marks})
-        shown << QString::number(box->currentIndex());
-    for (const QCheckBox* box : {m_vip, m_fragile})
-        shown << (box->isChecked() ? "1" : "0");
-    return shown;
-}
-
-void TForm7::keyPressEvent(QKeyEvent* event) {
-    // Escape drops the item on the window: entries not saved yet are dropped only when the operator says so.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-        entries() != m_entriesShown && !m_messenger.questionYesNo(this, list_messages::kDropItemQuestion)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+QStringList TForm7::ownEntries() const {
+    return {m_account->text()};
 }
 
 void TForm7::compute() {

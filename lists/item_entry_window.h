@@ -33,7 +33,6 @@ public:
     bool ControlFIO();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void showItem(const ItemRecord& record) override;
@@ -46,6 +45,7 @@ protected:
     void priceInputChanged() override;
     std::optional<ItemRecord> store(const ItemNumbers& numbers) override;
     void startNext(ItemRecord next) override;
+    QStringList ownEntries() const override;
 
 private:
     void buildControls();
@@ -66,7 +66,6 @@ private:
 
     bool checkValueCoversCashOnDelivery();
     PriceInputs priceInputs() const;
-    QStringList entries() const;
     PostalItem currentItem() const;
 
     Clients m_clients;
@@ -74,9 +73,8 @@ private:
 
     PricingTables m_tables; // of the list, read when the window opens
     EntryFlags m_flags;
-    ItemNumberLimits m_limits;  // of the list, set when the window opens
-    PriceStamp m_priceStamp;    // the inputs the price shown was computed from
-    QStringList m_entriesShown; // what the item's fields showed when it was put on the window
+    ItemNumberLimits m_limits; // of the list, set when the window opens
+    PriceStamp m_priceStamp;   // the inputs the price shown was computed from
     // The client the lookups last found: the item takes its country group and settlement type when saved.
     std::optional<ClientRecord> m_client;
     // The values of the last name lookup, kept between keystrokes (surname; first name; patronymic).

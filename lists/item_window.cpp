@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,6 +243,27 @@ void ItemWindow::showItemFields(const ItemRecord& record) {
     m_weight->setText(storedNumberText(record.Mas));
     m_declaredValue->setText(storedNumberText(record.Cena));
     m_cashOnDelivery->setText(storedNumberText(record.Np));
+}
+
+void ItemWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        entries() != m_entriesShown && !m_messenger.questionYesNo(this, list_messages::kDropItemQuestion)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QStringList ItemWindow::entries() const {
+    QStringList shown = ownEntries();
+    for (const QLineEdit* field : {m_surname, m_firstName, m_patronymic, m_phone, m_weight, m_cashOnDelivery,
+                                   m_declaredValue, m_postage})
+        shown << field->text();
+    for (const QComboBox* box : {m_category, m_notice, m_marks})
+        shown << QString::number(box->currentIndex());
+    for (const QCheckBox* box : {m_vip, m_fragile})
+        shown << (box->isChecked() ? "1" : "0");
+    return shown;
 }
 
 void ItemWindow::showEvent(QShowEvent* event) {

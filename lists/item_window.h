@@ -47,6 +47,8 @@ protected:
     ItemWindow(Storage& storage, Session& session, Messenger& messenger, const char* name, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
+    // Escape drops the item on the window: entries not saved yet are dropped only when the operator says so.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // ---- what each window decides
 
@@ -72,6 +74,9 @@ protected:
     // Puts the next item to enter on the window once the item on it is saved ("Следующее"); a new item of the
     // list is given. Runs under the handler guard.
     virtual void startNext(ItemRecord next) = 0;
+    // The texts of the window's own fields (the addressee's account or address), for telling whether the
+    // operator has entered anything since the item was put on the window.
+    virtual QStringList ownEntries() const = 0;
 
     // ---- building blocks for the windows
 
@@ -97,6 +102,9 @@ protected:
     void watchPriceInputs(PriceWatch watch);
 
     // ---- shared handling
+
+    // What the window shows now is the item as put on it: Escape drops it without a question.
+    void markEntriesShown() { m_entriesShown = entries(); }
 
     void loadChoices();
     // Puts an item on the window: it becomes the window's item, and the window shows it.
@@ -163,8 +171,10 @@ private:
     bool save();        // the checks of "Ok" and "Следующее", then the window's save step
     void confirm();     // "Ok"
     void saveAndNext(); // "Следующее"
+    QStringList entries() const;
 
     bool m_storedAny = false;
-    int m_itemSerial = 0;    // counts the items put on the window
-    int m_phoneLeftFor = -1; // the item the operator last left the phone field on
+    int m_itemSerial = 0;       // counts the items put on the window
+    int m_phoneLeftFor = -1;    // the item the operator last left the phone field on
+    QStringList m_entriesShown; // what the fields showed when the item was put on the window
 };

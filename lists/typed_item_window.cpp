@@ -128,6 +128,7 @@ void TForm8::prepare(const ItemRecord& record, const ListHeader& list, const QSt
     ItemWindow::prepare(record, list, caption);
     if (record.isNew()) {
         m_country->clear();
+        markEntriesShown();
         return;
     }
     // A stored item shows its settlement among those of its postcode, and its country.
@@ -140,6 +141,7 @@ void TForm8::prepare(const ItemRecord& record, const ListHeader& list, const QSt
     } else {
         m_country->setText(record.To_str.value_or(QString()).trimmed());
     }
+    markEntriesShown();
 }
 
 bool TForm8::CountryV() {
@@ -206,6 +208,7 @@ void TForm8::FormActivate() {
     });
     if (m_session.ListMode == codes::kAdding)
         LEdit2Clear();
+    markEntriesShown();
     m_date->setFocus();
 }
 
@@ -440,5 +443,16 @@ void TForm8::startNext(ItemRecord next) {
         enteredNumber(m_weight->text().trimmed(), list_messages::kWeightCaption); // read at saving already
     loadItem(next);
     LEdit2Clear();
+    markEntriesShown();
     m_surname->setFocus();
+}
+
+QStringList TForm8::ownEntries() const {
+    QStringList shown;
+    for (const QLineEdit* field :
+         std::initializer_list<const QLineEdit*>{m_postcode, m_postOffice, m_region, m_district, m_settlement,
+                                                 m_street, m_building, m_house, m_flat, m_country})
+        shown << field->text();
+    shown << m_date->date().toString(Qt::ISODate);
+    return shown;
 }

@@ -56,6 +56,7 @@ protected:
     bool price() override;
     std::optional<ItemRecord> store(const ItemNumbers& numbers) override;
     void startNext(ItemRecord next) override;
+    QStringList ownEntries() const override;
 
 private:
     void buildControls();

@@ -94,6 +94,24 @@ private slots:
         QCOMPARE(item["F_to"].toString(), "ПЕТРОВ");
     }
 
+    void escapeAsksBeforeDroppingATypedAddress() {
+        Fixture f;
+        f.openNew();
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QVERIFY(!f.window->isVisible()); // nothing typed: nothing to ask
+        f.openNew();
+        f.type("street", "ЛЕНИНА");
+        f.messenger.answers = {false};
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QCOMPARE(f.messenger.shown, QStringList{list_messages::kDropItemQuestion});
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.text("street"), "ЛЕНИНА");
+        f.messenger.answers = {true};
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.items(), 0);
+    }
+
     void postcodesThatFillNothingOrOneSettlement_data() {
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("postcode");
