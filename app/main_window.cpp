@@ -13,7 +13,6 @@
 #include "documents/identifier_ranges_window.h"
 #include "documents/legacy_import_dialog.h"
 #include "documents/startup_recovery.h"
-#include "lists/list_messages.h"
 #include "lists/lists_view.h"
 #include "reference/reference_view.h"
 #include "tariffs/contract_tariff_window.h"
@@ -27,6 +26,7 @@
 #include "widgets/handler_guard.h"
 #include "widgets/hints.h"
 #include "widgets/messenger.h"
+#include "widgets/progress_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSqlQuery>
@@ -611,19 +610,13 @@ void TForm1::N20Click() {
 
 // The items grid is not repainted during the walk; a long list shows its progress.
 void TForm1::N26Click() {
-    QProgressDialog progress("Расчет списка", list_messages::kStop, 0, 0, this);
-    progress.setObjectName("recalculationProgress");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    ProgressWindow progress(this, "Расчет списка", "recalculationProgress");
     m_grids[3]->setUpdatesEnabled(false);
     ListViewChange change{false, m_currentList.rowId};
     guarded(m_messenger, this, [&] {
         const RecalculationResult result =
-            recalculateList(m_storage, m_session, m_currentList.rowId, [&progress](int done, int total) {
-                progress.setMaximum(total);
-                progress.setValue(done);
-                return !progress.wasCanceled();
-            });
+            recalculateList(m_storage, m_session, m_currentList.rowId,
+                            [&progress](int done, int total) { return progress.advance(done, total); });
         if (result.stopped) {
             statusBar()->showMessage(app_messages::recalculationStopped(m_currentList.list), kFeedbackMs);
             return;

@@ -2,19 +2,18 @@
 
 #include "core/errors.h"
 #include "documents/dispatch_list.h"
+#include "documents/document_dialogs.h"
 #include "documents/document_messages.h"
 #include "documents/file_writing.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/progress_window.h"
 #include "widgets/sheet_view.h"
-#include "widgets/wait_cursor.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
@@ -167,13 +166,9 @@ void DispatchListPreview::printPages() {
 }
 
 void DispatchListPreview::savePdf() {
-    QFileDialog dialog(this, "Сохранить список в PDF", m_title + ".pdf", "Файлы PDF (*.pdf)");
-    dialog.setObjectName("pdfDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("pdf");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = document_commands::askPdfPath(this, "Сохранить список в PDF", m_title);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     guarded(m_messenger, this, [&] {
         withProgress("Сохранение списка в PDF", [&](const DispatchListSheets::Progress& progress) {
             if (saveDispatchListPdf(m_sheets, path, m_title, progress)) {
@@ -187,16 +182,10 @@ void DispatchListPreview::savePdf() {
 
 void DispatchListPreview::withProgress(const QString& label,
                                        const std::function<void(const DispatchListSheets::Progress&)>& work) {
-    QProgressDialog progress(label, "Прервать", 0, int(m_sheets.pages().size()), this);
-    progress.setObjectName("progress");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    WaitCursor busy;
+    ProgressWindow progress(this, label);
     // The progress window lets events through: no second command may start meanwhile.
     m_tools->setEnabled(false);
     const auto enableTools = qScopeGuard([this] { m_tools->setEnabled(true); });
-    work([&progress](qsizetype done) {
-        progress.setValue(int(done));
-        return !progress.wasCanceled();
-    });
+    const qsizetype total = m_sheets.pages().size();
+    work([&progress, total](qsizetype done) { return progress.advance(done, total); });
 }

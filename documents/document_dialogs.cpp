@@ -103,4 +103,14 @@ bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const
     return true;
 }
 
+QString askPdfPath(QWidget* parent, const QString& caption, const QString& title) {
+    QFileDialog dialog(parent, caption, title + ".pdf", "Файлы PDF (*.pdf)");
+    dialog.setObjectName("pdfDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pdf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace document_commands

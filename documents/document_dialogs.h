@@ -29,6 +29,10 @@ void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, con
 QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
                    qint64 listRowId);
 
+// Asks where to save a document as PDF, proposing its title as the file's name.
+// Empty when the user cancelled.
+QString askPdfPath(QWidget* parent, const QString& caption, const QString& title);
+
 // Asks whether to archive, and archives and empties the lists and items tables.
 // False when the user declined.
 bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath);

@@ -1,18 +1,17 @@
 #include "documents/envelope_preview.h"
 
 #include "core/errors.h"
+#include "documents/document_dialogs.h"
 #include "documents/document_messages.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
-#include "widgets/wait_cursor.h"
+#include "widgets/progress_window.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -137,13 +136,9 @@ void EnvelopePreview::printAll() {
 }
 
 void EnvelopePreview::savePdf() {
-    QFileDialog dialog(this, "Сохранить конверты в PDF", m_title + ".pdf", "Файлы PDF (*.pdf)");
-    dialog.setObjectName("pdfDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("pdf");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = document_commands::askPdfPath(this, "Сохранить конверты в PDF", m_title);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     guarded(m_messenger, this, [&] {
         bool stopped = false;
         withProgress("Сохранение конвертов в PDF", [&](const EnvelopePainter::Progress& progress) {
@@ -159,16 +154,10 @@ void EnvelopePreview::savePdf() {
 
 void EnvelopePreview::withProgress(const QString& label,
                                    const std::function<void(const EnvelopePainter::Progress&)>& work) {
-    QProgressDialog progress(label, "Прервать", 0, int(m_envelopes.size()), this);
-    progress.setObjectName("progress");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    WaitCursor busy;
+    ProgressWindow progress(this, label);
     // The progress window lets events through: no second command may start meanwhile.
     m_tools->setEnabled(false);
     const auto enableTools = qScopeGuard([this] { m_tools->setEnabled(true); });
-    work([&progress](qsizetype done) {
-        progress.setValue(int(done));
-        return !progress.wasCanceled();
-    });
+    const qsizetype total = m_envelopes.size();
+    work([&progress, total](qsizetype done) { return progress.advance(done, total); });
 }

@@ -12,7 +12,7 @@
 #include "widgets/grid_model.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
-#include "widgets/wait_cursor.h"
+#include "widgets/progress_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -359,16 +358,8 @@ QList<int> TForm3::chosenRows(QTableView* view) const {
 }
 
 template <typename Step> auto TForm3::withProgress(const QString& label, Step step) {
-    QProgressDialog progress(label, list_messages::kStop, 0, 0, this);
-    progress.setObjectName("progress");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    WaitCursor busy;
-    return step([&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    });
+    ProgressWindow progress(this, label);
+    return step([&progress](int done, int total) { return progress.advance(done, total); });
 }
 
 void TForm3::SB4Click() {

@@ -66,7 +66,6 @@ inline const QString kNoClients = "У Вас отсутствуют клиент
 inline const QString kItemNumberMissing = "Введите номер ПО!!!";
 inline const QString kMovingClients = "Перенос клиентов в список";
 inline const QString kSavingList = "Сохранение списка";
-inline const QString kStop = "Прервать";
 inline const QString kMoveStopped = "Перенос прерван: ни один клиент не перенесен.";
 inline const QString kSaveStopped = "Сохранение прервано: в список не записано ни одного отправления.";
 inline QString stagingBusy(const QString& holder) {

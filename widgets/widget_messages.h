@@ -5,6 +5,9 @@
 // The texts the shared window helpers show.
 namespace widget_messages {
 
+// The button that stops long work.
+inline const QString kStop = "Прервать";
+
 inline QString unexpectedError(const QString& cause) {
     QString text = "Непредвиденная ошибка программы";
     if (!cause.isEmpty())

@@ -4,6 +4,7 @@
 #include "support/main_window_fixture.h"
 #include "tariffs/tariff_messages.h"
 #include "tariffs/tariff_store.h"
+#include "widgets/widget_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,7 +104,7 @@ private slots:
                 return;
             auto* stop = progress->findChild<QPushButton*>();
             QVERIFY(stop);
-            QCOMPARE(stop->text(), list_messages::kStop);
+            QCOMPARE(stop->text(), widget_messages::kStop);
             QTest::mouseClick(stop, Qt::LeftButton);
             clicked = true;
         });
