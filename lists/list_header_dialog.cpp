@@ -9,6 +9,7 @@
 #include "lists/list_messages.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/widget_messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,7 @@ void TForm6::buildControls() {
     m_clientList = new QPushButton("Список");
     m_clientList->setObjectName("BitBtn3");
     m_clientList->setEnabled(false);
-    m_cancel = new QPushButton("Cancel");
+    m_cancel = new QPushButton(widget_messages::standardCancel());
     m_cancel->setObjectName("BitBtn2");
 
     auto* listFields = new QWidget;

@@ -9,6 +9,7 @@
 #include "widgets/entry_fields.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/widget_messages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -69,7 +70,7 @@ TForm2::TForm2(Storage& storage, Messenger& messenger, Session& session, QWidget
     m_next->setObjectName("BitBtn1");
     m_ok = new QPushButton("Ок", this);
     m_ok->setObjectName("BitBtn2");
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton(widget_messages::standardCancel(), this);
     cancel->setObjectName("BitBtn3");
 
     auto* client = new QGroupBox("Клиент", this);

@@ -8,6 +8,7 @@
 #include "widgets/entry_fields.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/widget_messages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -55,7 +56,7 @@ TForm5::TForm5(Storage& storage, Messenger& messenger, Session& session, QWidget
     m_noAddresseeControl = box("DBCBox2", "Отключить контроль адресата при вводе нового ПО");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("BitBtn1");
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton(widget_messages::standardCancel(), this);
     cancel->setObjectName("cancel");
     m_budget = box("budget", "Бюджетная организация");
     m_vipContract = box("vipContract", "Спецдоговор по VIP");

@@ -5,6 +5,7 @@
 #include "core/storage.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/widget_messages.h"
 #include "widgets/window_memory.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ TForm11::TForm11(Storage& storage, Messenger& messenger, KeyboardLayouts& keyboa
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("BitBtn1");
     ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton(widget_messages::standardCancel(), this);
     cancel->setObjectName("BitBtn2");
 
     auto* layout = new QGridLayout(this);

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The texts the shared window helpers show.
 namespace widget_messages {
+
+// The caption of a standard Cancel button, in the language of Qt's own translations
+// («Отмена» in Russian), as the standard dialogs show it.
+inline QString standardCancel() {
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
 
 // The button that stops long work.
 inline const QString kStop = "Прервать";

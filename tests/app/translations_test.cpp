@@ -1,4 +1,5 @@
 #include "app/translations.h"
+#include "widgets/widget_messages.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -21,6 +22,8 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), "Да");
         QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), "Нет");
         QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), "Отмена");
+        // The program's own standard Cancel buttons take the same translation.
+        QCOMPARE(widget_messages::standardCancel(), "Отмена");
     }
 
     void theFileDialogIsRussian() {
