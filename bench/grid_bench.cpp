@@ -145,12 +145,21 @@ void measure(Storage& storage, const BenchGrid& grid) {
            count + page);
     std::printf("%-44s %d rows\n", "  found", model.rowCount());
     // A search that finds nearly every row: every town of the generated rows starts with it.
-    report("wide search «М», count and first page", timed([&] {
+    report("wide search «М», first page shown", timed([&] {
                model.setSearch("М");
                model.data(model.index(0, 1));
            }),
            count + page);
-    std::printf("%-44s %d rows\n", "  found", model.rowCount());
+    std::printf("%-44s %d rows\n", "  counted at once", model.rowCount());
+    // The rest is counted between events, a slice at a time: the longest of those steps is how long the
+    // window waits at most meanwhile.
+    double longestStep = 0;
+    const double counting = timed([&] {
+        while (!model.isCounted())
+            longestStep = std::max(longestStep, timed([] { QCoreApplication::processEvents(); }));
+    });
+    std::printf("%-44s %9.2f ms   longest step %.2f ms   %d rows\n", "  then counted to the end", counting,
+                longestStep, model.rowCount());
     report("  then Ctrl+End", timed([&] { model.data(model.index(model.rowCount() - 1, 1)); }), page);
     report("  then the page before",
            timed([&] { model.data(model.index(model.rowCount() - 1 - GridModel::kPageRows, 1)); }), page);

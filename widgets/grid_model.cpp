@@ -5,10 +5,12 @@
 #include "core/storage.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -114,6 +116,8 @@ void GridModel::refresh() {
 }
 
 void GridModel::close() {
+    ++m_generation;
+    m_counted = true;
     beginResetModel();
     m_pages.clear();
     m_recent.clear();
@@ -167,8 +171,8 @@ QStringList GridModel::orderTerms() const {
 // natural order's terms beside them), the search and the given conditions as a
 // WHERE, then the tail. Without order terms the query's own order is kept inside.
 GridModel::Statement GridModel::statement(const QString& select, const QString& tail,
-                                          const QStringList& conditions,
-                                          const QVariantList& conditionParams) const {
+                                          const QStringList& conditions, const QVariantList& conditionParams,
+                                          Search search) const {
     QStringList names;
     for (int k = 1; k <= m_naturalTerms.size(); ++k)
         names << QStringLiteral("k%1").arg(k);
@@ -183,7 +187,11 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
                 .arg(names.join(", "), inner, select);
     s.params = m_query.params;
     QStringList where;
-    if (!m_search.isEmpty()) {
+    // Gathered: the identities each range finds on its own, as a narrow search is best met.
+    const bool gathered = search == Search::AsFound && m_searchFindsFew;
+    if (!m_search.isEmpty() && search != Search::None) {
+        // A unary plus keeps SQLite from reading a range along its column's index.
+        const QString along = search == Search::Scanned ? QStringLiteral("+") : QString();
         QStringList tests;
         const QStringList forms = foldedForms(m_search);
         for (int c = 0; c < m_query.types.size(); ++c) {
@@ -191,9 +199,10 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
                 continue;
             for (const QString& form : forms) {
                 if (m_query.prefixSearch) {
-                    tests << QString(m_searchFindsFew ? "SELECT c0 FROM g WHERE c%1 >= ? AND c%1 < ?"
-                                                      : "(c%1 >= ? AND c%1 < ?)")
-                                 .arg(c + 1);
+                    tests << QString(gathered ? "SELECT c0 FROM g WHERE c%1 >= ? AND c%1 < ?"
+                                              : "(%2c%1 >= ? AND %2c%1 < ?)")
+                                 .arg(c + 1)
+                                 .arg(along);
                     s.params << form << pastPrefix(form);
                 } else {
                     tests << QStringLiteral("c%1 LIKE ? ESCAPE '\\'").arg(c + 1);
@@ -207,7 +216,7 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
         // finds most rows is an OR met along the order's index: gathering them all would cost more.
         if (tests.isEmpty())
             where << QStringLiteral("0");
-        else if (m_query.prefixSearch && m_searchFindsFew)
+        else if (m_query.prefixSearch && gathered)
             where << "c0 IN (" + tests.join(" UNION ") + ')';
         else
             where << '(' + tests.join(" OR ") + ')';
@@ -221,25 +230,113 @@ GridModel::Statement GridModel::statement(const QString& select, const QString& 
     return s;
 }
 
-void GridModel::reload() {
-    // Counted as few, so that a narrow search is counted along the indexes; the count then tells.
-    m_searchFindsFew = true;
-    const Statement count = statement("COUNT(*)");
+QVariant GridModel::scalar(const Statement& s) const {
     QSqlQuery q(m_storage->reader());
-    if (!q.prepare(count.sql))
+    if (!q.prepare(s.sql))
         throw UserError(m_storage->errorMessage(q.lastError()));
-    for (const QVariant& p : count.params)
+    for (const QVariant& p : s.params)
         q.addBindValue(p);
     if (!q.exec() || !q.next())
         throw UserError(m_storage->errorMessage(q.lastError()));
-    const int rows = q.value(0).toInt();
+    const QVariant value = q.value(0);
     q.finish();
+    return value;
+}
+
+int GridModel::count(const Statement& s) const {
+    return scalar(s).toInt();
+}
+
+// Whether every range the search looks up finds at most the narrow search's rows, each counted along its
+// index only that far. When one finds more, the search is wide; else the exact count tells.
+bool GridModel::searchFindsFew() const {
+    for (int c = 0; c < m_query.types.size(); ++c) {
+        if (!isText(m_query.types[c]) || !isSortable(c + 1))
+            continue;
+        for (const QString& form : foldedForms(m_search)) {
+            Statement s = statement(QStringLiteral("1"), QStringLiteral("LIMIT ?"),
+                                    {QString("c%1 >= ? AND c%1 < ?").arg(c + 1)}, {form, pastPrefix(form)},
+                                    Search::None);
+            s.sql = "SELECT COUNT(*) FROM (" + s.sql + ')';
+            s.params << m_bounds.narrowSearchRows + 1;
+            if (count(s) > m_bounds.narrowSearchRows)
+                return false;
+        }
+    }
+    return true;
+}
+
+int GridModel::countSlices(qint64& next, qint64 last, int atMostMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    int found = 0;
+    while (next <= last) {
+        const qint64 end = std::min(last, next + m_bounds.countSliceRows - 1);
+        found += count(statement("COUNT(*)", {}, {"c0 >= ?", "c0 <= ?"}, {next, end}, Search::Scanned));
+        next = end + 1;
+        if (timer.elapsed() >= atMostMs)
+            break;
+    }
+    return found;
+}
+
+void GridModel::reload() {
+    // A search of a large grid that finds many rows is counted in slices of identities; any other is
+    // counted at once, a narrow one along the indexes of its ranges.
+    const bool wide = m_query.prefixSearch && !m_search.isEmpty() && !searchFindsFew();
+    int rows = 0;
+    qint64 next = 0, last = -1;
+    if (wide) {
+        m_searchFindsFew = false;
+        // Each end on its own, so that SQLite reads it from the end of an index instead of every row.
+        const QVariant lowest = scalar(statement("MIN(c0)", {}, {}, {}, Search::None));
+        if (!lowest.isNull()) {
+            next = lowest.toLongLong();
+            last = scalar(statement("MAX(c0)", {}, {}, {}, Search::None)).toLongLong();
+        }
+        rows = countSlices(next, last, m_bounds.countStepMs);
+    } else {
+        m_searchFindsFew = true;
+        rows = count(statement("COUNT(*)"));
+    }
     beginResetModel();
+    ++m_generation;
     m_pages.clear();
     m_recent.clear();
     m_rows = rows;
-    m_searchFindsFew = rows <= m_narrowSearchRows;
+    m_counted = next > last;
+    m_countNext = next;
+    m_countLast = last;
+    if (!wide)
+        m_searchFindsFew = rows <= m_bounds.narrowSearchRows;
     endResetModel();
+    if (!m_counted)
+        QTimer::singleShot(0, this, [this, generation = m_generation] { countMore(generation); });
+}
+
+// The next slices of a wide search's count; the rows they find join the grid at its end.
+void GridModel::countMore(int generation) {
+    if (generation != m_generation || !m_showing || m_counted)
+        return;
+    int found = 0;
+    try {
+        found = countSlices(m_countNext, m_countLast, m_bounds.countStepMs);
+    } catch (const UserError&) {
+        m_countNext = m_countLast + 1; // the rows counted so far stay; the next refresh says why
+    }
+    m_counted = m_countNext > m_countLast;
+    if (found > 0) {
+        // The last page may have been read short of a page while it was the end of the grid.
+        if (m_rows % m_bounds.pageRows != 0) {
+            m_pages.remove(m_rows / m_bounds.pageRows);
+            m_recent.removeOne(m_rows / m_bounds.pageRows);
+        }
+        beginInsertRows({}, m_rows, m_rows + found - 1);
+        m_rows += found;
+        endInsertRows();
+    }
+    if (!m_counted)
+        QTimer::singleShot(0, this, [this, generation] { countMore(generation); });
 }
 
 // The rows of a statement, read to the end. A page that cannot be read shows
@@ -339,8 +436,8 @@ bool GridModel::narrowSearch() const {
 
 // Reads one page: by key next to a held page, else counted from the nearer end.
 GridModel::Page GridModel::readPage(int page) const {
-    const int first = page * m_pageRows;
-    const int count = std::min(m_pageRows, m_rows - first);
+    const int first = page * m_bounds.pageRows;
+    const int count = std::min(m_bounds.pageRows, m_rows - first);
     const int columns = int(m_query.captions.size()) + 1;
     QVector<Row> rows;
     if (orderTerms().isEmpty()) {
@@ -350,14 +447,15 @@ GridModel::Page GridModel::readPage(int page) const {
         const auto after = m_pages.constFind(page + 1);
         if (narrowSearch()) {
             rows = readFromEnd(true, first, count);
-        } else if (before != m_pages.constEnd() && before->rows.size() == m_pageRows) {
+        } else if (before != m_pages.constEnd() && before->rows.size() == m_bounds.pageRows) {
             rows = readByKey(before->lastKey, gridAscending(), count);
         } else if (after != m_pages.constEnd() && !after->rows.isEmpty()) {
             rows = readByKey(after->firstKey, !gridAscending(), count);
             std::reverse(rows.begin(), rows.end());
         } else {
+            // Until a wide search is counted, its end is not known.
             const int fromEnd = m_rows - first - count;
-            const bool fromStart = first <= fromEnd;
+            const bool fromStart = first <= fromEnd || !m_counted;
             rows = readFromEnd(fromStart, fromStart ? first : fromEnd, count);
             if (!fromStart)
                 std::reverse(rows.begin(), rows.end());
@@ -382,7 +480,7 @@ GridModel::Page GridModel::readPage(int page) const {
 const GridModel::Row* GridModel::rowAt(int row) const {
     if (!m_showing || row < 0 || row >= m_rows)
         return nullptr;
-    const int page = row / m_pageRows;
+    const int page = row / m_bounds.pageRows;
     auto found = m_pages.find(page);
     if (found == m_pages.end()) {
         Page read = readPage(page);
@@ -393,7 +491,7 @@ const GridModel::Row* GridModel::rowAt(int row) const {
         m_recent.removeOne(page);
     }
     m_recent.append(page);
-    const int offset = row % m_pageRows;
+    const int offset = row % m_bounds.pageRows;
     return offset < found->rows.size() ? &found->rows[offset] : nullptr;
 }
 

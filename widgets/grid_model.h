@@ -16,7 +16,10 @@
 // a page with no held neighbour is counted from the nearer end, so the first and
 // the last rows are one short read away. Each page is read to its end on the
 // grid's own reading connection, so no statement stays open between events.
-// Sorting (by a header click) and searching are done by the store.
+// Sorting (by a header click) and searching are done by the store. A search that
+// finds many rows of a large grid is counted a slice of identities at a time
+// while the window answers: its first rows show at once and the rest of its rows
+// join the grid as they are counted.
 // Column 0 is the row identity.
 class Storage;
 
@@ -27,11 +30,22 @@ public:
     static constexpr int kMaxPages = 40; // at most 8,000 rows held, whatever is scrolled through
     // A search that finds at most this many rows reads them sorted by position instead of by key.
     static constexpr int kNarrowSearchRows = 20000;
+    // Identities a wide search counts in one step, and how long the steps of one turn of the event loop
+    // may take together.
+    static constexpr int kCountSliceRows = 16384;
+    static constexpr int kCountStepMs = 20;
 
-    // pageRows other than kPageRows only for tests, to cross many page edges on a few rows.
-    explicit GridModel(QObject* parent = nullptr, int pageRows = kPageRows,
-                       int narrowSearchRows = kNarrowSearchRows)
-        : QAbstractTableModel(parent), m_pageRows(pageRows), m_narrowSearchRows(narrowSearchRows) {}
+    // The sizes the model works with; others than these only for tests, to cross many page edges and
+    // count in many steps on a few rows.
+    struct Bounds {
+        int pageRows = kPageRows;
+        int narrowSearchRows = kNarrowSearchRows;
+        int countSliceRows = kCountSliceRows;
+        int countStepMs = kCountStepMs;
+    };
+
+    explicit GridModel(QObject* parent = nullptr) : GridModel(parent, Bounds{}) {}
+    GridModel(QObject* parent, Bounds bounds) : QAbstractTableModel(parent), m_bounds(bounds) {}
 
     // Runs the query in its natural order, without a search; throws UserError when it fails.
     void show(const GridQuery& query, Storage& storage);
@@ -54,6 +68,8 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // Pages currently held, for the memory bound.
     int pagesHeld() const { return int(m_pages.size()); }
+    // False while the rows of a wide search are still being counted.
+    bool isCounted() const { return m_counted; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -72,8 +88,18 @@ private:
         QVector<Row> rows;
         QVariantList firstKey, lastKey;
     };
+    // How a statement applies the search: as the rows it finds are best read, with its ranges read from
+    // the rows themselves rather than from their indexes (counting a slice of identities), or not at all.
+    enum class Search { AsFound, Scanned, None };
     Statement statement(const QString& select, const QString& tail = {}, const QStringList& conditions = {},
-                        const QVariantList& conditionParams = {}) const;
+                        const QVariantList& conditionParams = {}, Search search = Search::AsFound) const;
+    QVariant scalar(const Statement& s) const;
+    int count(const Statement& s) const;
+    bool searchFindsFew() const;
+    // Counts the wide search's rows among the identities from next to last, a slice at a time, for at most
+    // the time given; next moves past what was counted.
+    int countSlices(qint64& next, qint64 last, int atMostMs) const;
+    void countMore(int generation);
     QStringList orderTerms() const;
     bool gridAscending() const { return m_sortColumn <= 0 || m_sortOrder == Qt::AscendingOrder; }
     QVector<Row> read(const Statement& s) const;
@@ -85,8 +111,7 @@ private:
     const Row* rowAt(int row) const;
     QString shownText(int column, const QVariant& value) const;
 
-    int m_pageRows = kPageRows;
-    int m_narrowSearchRows = kNarrowSearchRows;
+    Bounds m_bounds;
     bool m_searchFindsFew = true; // at most m_narrowSearchRows rows match the search
     // The natural order's terms when pages can be read by key in it, else empty.
     QStringList m_naturalTerms;
@@ -95,6 +120,10 @@ private:
     Storage* m_storage = nullptr;
     bool m_showing = false;
     int m_rows = 0;
+    // A wide search's count: done, or the identities still to count, from m_countNext to m_countLast.
+    bool m_counted = true;
+    qint64 m_countNext = 0, m_countLast = -1;
+    int m_generation = 0;  // of the rows shown: a count for earlier rows stops
     int m_sortColumn = -1; // -1: the query's own order
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_search;

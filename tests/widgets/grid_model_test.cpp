@@ -5,6 +5,7 @@
 #include "support/test_data.h"
 #include "widgets/grid_model.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -244,7 +245,9 @@ TEST(GridModel, PagesReadByKeyGiveTheRowsOfThePlainStatementInEveryOrder) {
                     storage.exec("DELETE FROM Spo.KLIENT");
                     addMixedItems(storage, 240);
                     addMixedClients(storage, 150);
-                    GridModel model(nullptr, 3, narrowLimit); // many pages, more than are held
+                    GridModel model(
+                        nullptr,
+                        {.pageRows = 3, .narrowSearchRows = narrowLimit}); // many pages, more than are held
                     model.show(query, storage);
                     if (!c.caption.isEmpty())
                         model.sort(int(query.captions.indexOf(c.caption)) + 1, c.order);
@@ -264,6 +267,41 @@ TEST(GridModel, PagesReadByKeyGiveTheRowsOfThePlainStatementInEveryOrder) {
                 }
         }
     }
+}
+
+// A search that finds many rows shows its first rows at once and counts the rest a slice of identities at
+// a time, between events; the rows join the grid as they are counted, and a new search stops the count of
+// the one before.
+TEST(GridModel, AWideSearchShowsItsFirstRowsAtOnceAndCountsTheRestBetweenEvents) {
+    TestData data;
+    Storage storage;
+    storage.openAll(data.dataPath());
+    addMixedClients(storage, 150);
+    const GridQuery clients = grids::clients(true);
+    // Pages of three rows, every search wide, ten identities a slice, one slice a turn of the event loop.
+    GridModel model(nullptr, {.pageRows = 3, .narrowSearchRows = 0, .countSliceRows = 10, .countStepMs = 0});
+    model.show(clients, storage);
+    model.sort(column(clients, "Фамилия"), Qt::DescendingOrder);
+    const QString order = "ORDER BY F_to DESC, rowid DESC";
+
+    model.setSearch("гом");
+    const std::vector<qint64> gomel =
+        ids(storage, "SELECT rowid FROM Spo.KLIENT WHERE substr(Gor_to, 1, 3) = 'Гом' " + order);
+    ASSERT_FALSE(model.isCounted());
+    ASSERT_GT(model.rowCount(), 0);
+    ASSERT_LT(model.rowCount(), int(gomel.size()));
+    const std::vector<qint64> first = shown(model, visits(model.rowCount(), Walk::Backwards));
+    EXPECT_EQ(first, std::vector<qint64>(gomel.begin(), gomel.begin() + model.rowCount()));
+    QCoreApplication::processEvents(); // one more slice, then another search
+    model.setSearch("пет");
+    const std::vector<qint64> petrov =
+        ids(storage, "SELECT rowid FROM Spo.KLIENT WHERE substr(F_to, 1, 3) = 'ПЕТ' " + order);
+    int steps = 0;
+    while (!model.isCounted() && steps++ < 1000)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), int(petrov.size()));
+    EXPECT_EQ(shown(model, visits(model.rowCount(), Walk::Jumping)), petrov);
+    EXPECT_LE(model.pagesHeld(), GridModel::kMaxPages);
 }
 
 TEST(GridModel, SortsOnlyByTheColumnsItsIndexesKeepInOrder) {
