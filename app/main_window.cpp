@@ -658,7 +658,8 @@ void TForm1::showIdentifierRanges() {
 
 void TForm1::N22Click() {
     const QString written =
-        document_commands::exportList(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId);
+        document_commands::exportList(this, m_storage, m_messenger, m_session.DataPath, m_currentList.rowId,
+                                      std::bind_front(&TForm1::showFeedback, this));
     if (!written.isEmpty())
         statusBar()->showMessage(app_messages::exported(m_currentList.list, written), kFeedbackMs);
 }
@@ -667,7 +668,8 @@ void TForm1::N22Click() {
 void TForm1::N8Click() {
     m_grids[2]->hide();
     m_grids[3]->hide();
-    if (document_commands::archiveLists(this, m_storage, m_messenger, m_session.DataPath)) {
+    if (document_commands::archiveLists(this, m_storage, m_messenger, m_session.DataPath,
+                                        std::bind_front(&TForm1::showFeedback, this))) {
         N3Click();
         const QString file = QDir(archive::archiveFolder(m_session.DataPath))
                                  .filePath(archive::archiveFileName(QDate::currentDate()));

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace archive {
 namespace {
@@ -66,7 +67,11 @@ qint64 journalNumber(Storage& storage) {
     return storage.scalar("PRAGMA Dept.user_version").toLongLong();
 }
 
-QByteArray compose(Storage& storage, Written* written) {
+// Every 1,000 items the progress is told how far the composing is.
+constexpr qint64 kItemsBetweenReports = 1000;
+
+// The archive's lines, or nothing when progress stopped the composing.
+std::optional<QByteArray> compose(Storage& storage, Written* written, const Progress& progress) {
     using enum schema::FieldType;
     const std::vector<schema::FieldType> listTypes = {Long, Date, Number, Long, Long, Long};
     const schema::Table& items = schema::table(schema::Alias::Dept, u"Spo");
@@ -81,6 +86,11 @@ QByteArray compose(Storage& storage, Written* written) {
         "SELECT " + itemFields.join(", ") + ", I_nom FROM Dept.Spo WHERE List = ? ORDER BY I_nom";
     const int itemId = int(itemTypes.size());
 
+    const qint64 total =
+        progress ? storage.scalar("SELECT COUNT(*) FROM Dept.Spo WHERE List IN (SELECT List FROM Dept.List)")
+                       .toLongLong()
+                 : 0;
+    qint64 done = 0;
     QByteArray out;
     QSqlQuery lists =
         storage.exec("SELECT l.List, l.Date, l.Amount, "
@@ -95,6 +105,8 @@ QByteArray compose(Storage& storage, Written* written) {
             out += codec::toWin1251(line(q, itemTypes));
             if (written)
                 written->items.push_back(q.value(itemId).toLongLong());
+            if (progress && ++done % kItemsBetweenReports == 0 && !progress(done, total))
+                return std::nullopt;
         }
     }
     return out;
@@ -139,7 +151,7 @@ void deleteWritten(Storage& storage, const Written& written) {
 } // namespace
 
 QByteArray composeArchive(Storage& storage) {
-    return compose(storage, nullptr);
+    return *compose(storage, nullptr, {});
 }
 
 void finishPending(Storage& storage, const QString& dataPath) {
@@ -165,7 +177,8 @@ void finishPending(Storage& storage, const QString& dataPath) {
     transaction.commit();
 }
 
-QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& today) {
+QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& today,
+                        const Progress& progress) {
     const QString folder = archiveFolder(dataPath);
     if (!QDir().mkpath(folder))
         throw UserError(document_messages::archiveFolderNotCreated(QDir::toNativeSeparators(folder)));
@@ -178,7 +191,10 @@ QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& 
         requireSoundStore(storage, dataPath);
         const qint64 journal = journalNumber(storage) + 1;
         Written written;
-        const QByteArray content = readFileSafely(path) + compose(storage, &written);
+        const std::optional<QByteArray> lines = compose(storage, &written, progress);
+        if (!lines)
+            return {}; // rolled back: nothing was written or deleted
+        const QByteArray content = readFileSafely(path) + *lines;
         writeFileSafely(QDir(folder).filePath(pendingName(archiveFileName(today), journal)), content);
         pending = QDir(folder).filePath(pendingName(archiveFileName(today), journal));
         storage.exec(QString("PRAGMA Dept.user_version = %1").arg(journal));

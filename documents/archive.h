@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class Storage;
 
@@ -9,6 +10,10 @@ class Storage;
 // archive file, a text of fields separated by ";" in Windows-1251 with CR LF line
 // ends, and the lists and items tables are emptied.
 namespace archive {
+
+// Told how far the composing of the archive is: items done of total. Returning
+// false stops the archiving, which then changes nothing.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // The archive folder under a data folder.
 QString archiveFolder(const QString& dataPath);
@@ -35,8 +40,11 @@ QByteArray composeArchive(Storage& storage);
 // transaction with that number as the work store's user_version; only then does the
 // pending file replace the day's file. A run stopped before the commit leaves the
 // day's file as it was and the pending file is discarded; one stopped after it is
-// finished by finishPending at the next start.
-QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& today);
+// finished by finishPending at the next start. Progress can stop the run while the
+// archive is composed, before anything is written or deleted: then it returns an
+// empty path.
+QString archiveAndClear(Storage& storage, const QString& dataPath, const QDate& today,
+                        const Progress& progress = {});
 
 // Finishes or discards the pending file of an archiving that was stopped, by
 // whether its deletions were committed. Run at start and before each archiving.

@@ -12,6 +12,7 @@
 #include "documents/registry_export.h"
 #include "widgets/handler_guard.h"
 #include "widgets/messenger.h"
+#include "widgets/progress_window.h"
 #include "widgets/wait_cursor.h"
 #include "widgets/widget_messages.h"
 
@@ -70,7 +71,7 @@ void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, con
 }
 
 QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
-                   qint64 listRowId) {
+                   qint64 listRowId, const Report& report) {
     QFileDialog dialog(parent, "Выгрузка реестра", QString(), "Файлы архивов реестра (*.zip)");
     dialog.setObjectName("SDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -86,21 +87,33 @@ QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, cons
     if (QFileInfo::exists(archivePath) &&
         !messenger.questionYesNo(parent, widget_messages::replaceFile(QFileInfo(archivePath).fileName())))
         return {};
-    const bool done = guarded(messenger, parent, [&] {
-        WaitCursor busy;
-        registry::exportRegistry(storage, listRowId, dataPath, archivePath);
+    bool written = false;
+    guarded(messenger, parent, [&] {
+        ProgressWindow progress(parent, "Выгрузка реестра");
+        written = registry::exportRegistry(
+            storage, listRowId, dataPath, archivePath,
+            [&progress](qint64 done, qint64 total) { return progress.advance(done, total); });
+        if (!written && report)
+            report(document_messages::kExportStopped);
     });
-    return done ? archivePath : QString();
+    return written ? archivePath : QString();
 }
 
-bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath) {
+bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+                  const Report& report) {
     if (!messenger.warningOkNo(parent, document_messages::kArchiveQuestion))
         return false;
+    bool stopped = false;
     guarded(messenger, parent, [&] {
-        WaitCursor busy;
-        archive::archiveAndClear(storage, dataPath, QDate::currentDate());
+        ProgressWindow progress(parent, "Архивация");
+        stopped = archive::archiveAndClear(
+                      storage, dataPath, QDate::currentDate(),
+                      [&progress](qint64 done, qint64 total) { return progress.advance(done, total); })
+                      .isEmpty();
+        if (stopped && report)
+            report(document_messages::kArchiveStopped);
     });
-    return true;
+    return !stopped;
 }
 
 QString askPdfPath(QWidget* parent, const QString& caption, const QString& title) {

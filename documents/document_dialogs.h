@@ -24,17 +24,20 @@ void printList(QWidget* parent, Storage& storage, Messenger& messenger, qint64 l
 void printEnvelopes(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
                     qint64 listRowId, int listNumber, qint64 itemRowId, const Report& report = {});
 
-// Asks where to put the registry archive and exports the list there. Returns the
-// archive written, or an empty text when the user cancelled or it failed.
+// Asks where to put the registry archive and exports the list there, with progress
+// and a stop button. Returns the archive written, or an empty text when the user
+// cancelled or stopped it (reported) or it failed.
 QString exportList(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
-                   qint64 listRowId);
+                   qint64 listRowId, const Report& report = {});
 
 // Asks where to save a document as PDF, proposing its title as the file's name.
 // Empty when the user cancelled.
 QString askPdfPath(QWidget* parent, const QString& caption, const QString& title);
 
-// Asks whether to archive, and archives and empties the lists and items tables.
-// False when the user declined.
-bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath);
+// Asks whether to archive, and archives and empties the lists and items tables,
+// with progress and a stop button. False when the user declined or stopped it
+// (reported).
+bool archiveLists(QWidget* parent, Storage& storage, Messenger& messenger, const QString& dataPath,
+                  const Report& report = {});
 
 } // namespace document_commands

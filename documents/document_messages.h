@@ -23,6 +23,9 @@ inline QString archiveFolderNotCreated(const QString& folder) {
 }
 inline const QString kArchiveQuestion =
     QStringLiteral("Сейчас будет произведена архивация списков и,\r\t\tОЧИСТКА таблиц!?");
+// Long work the user stopped: what the status bar says.
+inline const QString kArchiveStopped = QStringLiteral("Архивация прервана, списки не изменены.");
+inline const QString kExportStopped = QStringLiteral("Выгрузка прервана, файлы не изменены.");
 
 // Lists that went away meanwhile.
 inline const QString kListGone = QStringLiteral("Список не найден: возможно, его уже удалили.");

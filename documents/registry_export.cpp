@@ -21,6 +21,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -242,7 +243,10 @@ QString exportFolder(const QString& dataPath) {
     return QDir(dataPath).filePath(schema::folderName(schema::Alias::Out));
 }
 
-QByteArray composeRegistry(Storage& storage, qint64 listRowId) {
+namespace {
+
+// The registry, or nothing when progress stopped it.
+std::optional<QByteArray> composeRegistry(Storage& storage, qint64 listRowId, const Progress& progress) {
     QSqlQuery list = storage.exec("SELECT List FROM Dept.List WHERE rowid = ?", {listRowId});
     if (!list.next())
         throw UserError(document_messages::kListGone);
@@ -268,25 +272,41 @@ QByteArray composeRegistry(Storage& storage, qint64 listRowId) {
     const size_t batchValues = kBatchRows * fields.size();
     ItemLines lines(fields, firm.email, header);
     std::vector<QVariant> rows;
+    qint64 done = 0;
     while (q.next()) {
         if (rows.empty())
             rows.reserve(batchValues);
         for (int value = 0; value < int(fields.size()); ++value)
             rows.push_back(q.value(value));
-        if (rows.size() == batchValues && !lines.add(std::exchange(rows, {})))
+        ++done;
+        if (rows.size() < batchValues)
+            continue;
+        if (!lines.add(std::exchange(rows, {})))
             break;
+        if (progress && !progress(done, itemCount))
+            return std::nullopt;
     }
     lines.add(std::move(rows));
     return lines.finish();
+}
+
+} // namespace
+
+QByteArray composeRegistry(Storage& storage, qint64 listRowId) {
+    return *composeRegistry(storage, listRowId, {});
 }
 
 QString journalPath(const QString& dataPath) {
     return QDir(exportFolder(dataPath)).filePath(".Reestr.journal");
 }
 
-void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath) {
+bool exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath,
+                    const Progress& progress) {
     requireTargetOutside(archivePath, dataPath);
-    const QByteArray registry = composeRegistry(storage, listRowId);
+    const std::optional<QByteArray> composed = composeRegistry(storage, listRowId, progress);
+    if (!composed)
+        return false;
+    const QByteArray& registry = *composed;
     const QDir folder(exportFolder(dataPath));
     if (!QDir().mkpath(folder.path()))
         throw UserError(core_messages::folderNotCreated(QDir::toNativeSeparators(folder.path())));
@@ -309,6 +329,7 @@ void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath,
     // The archive and the registry change together: the post never gets an archive
     // whose registry the folder no longer holds, nor the other way round.
     file_set::replaceTogether(journalPath(dataPath), {{archivePath, archive}, {registryPath, registry}});
+    return true;
 }
 
 void finishPending(const QString& dataPath) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class Storage;
 
@@ -10,6 +11,10 @@ class Storage;
 // list and one line per item, packed with the other registry files of the export
 // folder into a ZIP archive that goes to the post.
 namespace registry {
+
+// Told how far the composing of a registry is: items done of total.
+// Returning false stops the work, which then changes nothing.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // The name of the registry file in the export folder.
 inline const QString kFileName = QStringLiteral("Reestr.csv");
@@ -31,8 +36,10 @@ QByteArray composeRegistry(Storage& storage, qint64 listRowId);
 // The archive's place must be a regular file or a new name outside the data folder;
 // a symbolic link among the folder's files is refused. Reestr.csv and the archive
 // change together: after any error, or a kill once finishPending has run, both are
-// the previous ones or both the new ones.
-void exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath);
+// the previous ones or both the new ones. False when progress stopped it: then no
+// file was changed.
+bool exportRegistry(Storage& storage, qint64 listRowId, const QString& dataPath, const QString& archivePath,
+                    const Progress& progress = {});
 
 // Completes an export that was stopped between its two files. Run at start.
 void finishPending(const QString& dataPath);

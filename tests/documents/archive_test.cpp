@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +56,29 @@ TEST_F(ArchiveTest, WritesListsAndTheirItemsThenDeletesWhatItWrote) {
               "Сирота,Безсписка");
     // The file holds personal data: not readable by others.
     EXPECT_FALSE(QFile::permissions(archiveFile()) & QFileDevice::ReadOther);
+}
+
+// The user stops a long archiving while it is composed: no file is written and every list and item stays.
+TEST_F(ArchiveTest, AStoppedArchivingWritesNothingAndDeletesNothing) {
+    addWork();
+    Storage::Transaction transaction(storage);
+    for (int nom = 3; nom <= 2500; ++nom)
+        storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to) VALUES (1, ?, 'Иванов')", {nom});
+    transaction.commit();
+    const int items = rows("Spo");
+    qint64 told = 0, total = 0;
+    EXPECT_TRUE(archive::archiveAndClear(storage, data.dataPath(), kDay, [&](qint64 done, qint64 all) {
+                    told = done;
+                    total = all;
+                    return done < 2000;
+                }).isEmpty());
+    EXPECT_EQ(told, 2000);
+    EXPECT_EQ(total, 2500); // the items of the two lists
+    EXPECT_FALSE(QFileInfo::exists(archiveFile()));
+    EXPECT_TRUE(
+        QDir(archive::archiveFolder(data.dataPath())).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(rows("List"), 2);
+    EXPECT_EQ(rows("Spo"), items);
 }
 
 // An index that lost rows makes the items it lost invisible to the archiving: they

@@ -170,6 +170,32 @@ TEST_F(RegistryExportTest, ATextFarDownALongListIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(archivePath()));
 }
 
+// The user stops a long export: the earlier registry and archive stay as they were. Without a stop the
+// progress is told how far it is, up to every item.
+TEST_F(RegistryExportTest, AStoppedExportLeavesTheEarlierFiles) {
+    const qint64 list = addList(5, 0, 1);
+    Storage::Transaction transaction(storage);
+    for (int nom = 1; nom <= 3000; ++nom)
+        storage.exec("INSERT INTO Dept.Spo (List, Nom, F_to) VALUES (5, ?, 'Иванов')", {nom});
+    transaction.commit();
+    qint64 lastDone = 0, lastTotal = 0;
+    EXPECT_TRUE(registry::exportRegistry(storage, list, data.dataPath(), archivePath(),
+                                         [&](qint64 done, qint64 total) {
+                                             lastDone = done;
+                                             lastTotal = total;
+                                             return true;
+                                         }));
+    EXPECT_EQ(lastTotal, 3000);
+    EXPECT_GT(lastDone, 0);
+    const QByteArray earlier = readFile(registryPath()), earlierArchive = readFile(archivePath());
+
+    storage.exec("UPDATE Dept.Spo SET Summa = 99");
+    EXPECT_FALSE(registry::exportRegistry(storage, list, data.dataPath(), archivePath(),
+                                          [](qint64, qint64) { return false; }));
+    EXPECT_EQ(readFile(registryPath()), earlier);
+    EXPECT_EQ(readFile(archivePath()), earlierArchive);
+}
+
 TEST_F(RegistryExportTest, AFolderThatCannotBeWrittenLeavesTheEarlierFiles) {
     const qint64 list = addList(5, 12.5, 1);
     addItems(5);
