@@ -584,11 +584,11 @@ private:
         schema_upgrade::run(storage, options);
         // What the chain leaves but the current layouts differ in (keys, the case of
         // a name, indexes a table created at an older layout was made without) is
-        // brought to them: the indexes alone where the fields already stand.
+        // brought to them: the indexes alone where the fields already stand, nothing
+        // where the table matches.
         Storage::Transaction transaction(storage);
         for (const schema::Table& table : schema::allTables())
-            if (!storage.checkLayout(table, true).isEmpty())
-                schema_upgrade::conform(storage, table);
+            schema_upgrade::conform(storage, table);
         transaction.commit();
     }
 

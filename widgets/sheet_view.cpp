@@ -91,15 +91,16 @@ void SheetView::zoomOut() {
 }
 
 void SheetView::fitToWidth() {
-    m_fit = Fit::Width;
-    const int sheet = currentSheet();
-    applyFit();
-    showSheet(sheet);
-    viewport()->update();
+    fitAt(Fit::Width);
 }
 
 void SheetView::fitSheet() {
-    m_fit = Fit::Sheet;
+    fitAt(Fit::Sheet);
+}
+
+// The zoom follows the window from now on; the sheet in view stays in view.
+void SheetView::fitAt(Fit fit) {
+    m_fit = fit;
     const int sheet = currentSheet();
     applyFit();
     showSheet(sheet);

@@ -49,6 +49,7 @@ private:
     QSizeF paperPixels() const;
     int stride() const; // pixels from the top of a sheet to the top of the next
     void updateScrollBars();
+    void fitAt(Fit fit);
     void applyFit();
 
     int m_count = 0;
